@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build, the tests and the local stack need. Idempotent and quiet
+# when nothing is missing.
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config ninja-build ca-certificates
+  libcurl4-openssl-dev nlohmann-json3-dev libzip-dev libstb-dev libssl-dev libicu-dev
+  libimgui-dev libglfw3-dev libgl-dev
+  libgtest-dev libgmock-dev libcpp-httplib-dev
+  xvfb xauth openssl
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+apt_opts=(-o DPkg::Lock::Timeout=300 -q)
+$sudo apt-get "${apt_opts[@]}" update >/dev/null
+$sudo apt-get "${apt_opts[@]}" install -y --no-install-recommends "${missing[@]}" >/dev/null

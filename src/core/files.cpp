@@ -1,0 +1,187 @@
+#include "core/files.h"
+
+#include <openssl/evp.h>
+#include <unicode/uchar.h>
+
+#include <array>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "core/hex.h"
+#include "platform/env.h"
+#include "platform/fs.h"
+#include "platform/process.h"
+#include "platform/random.h"
+
+namespace avrel {
+namespace fs = std::filesystem;
+
+fs::path app_data_dir() {
+  const auto local = platform::get_env("LOCALAPPDATA");
+  // An unusable variable cannot occur on the supported system; there is nowhere to report it.
+  if (!local || local->empty()) platform::exit_now(101);
+  const fs::path base(*local);
+  if (!base.is_absolute() || base.parent_path() == base || !base.has_relative_path())
+    platform::exit_now(101);
+  return base / "AvrelRP";
+}
+
+fs::path game_data_dir() {
+  return app_data_dir().parent_path().parent_path() / "LocalLow" / "Stress Level Zero" / "BONELAB";
+}
+
+fs::path atomic_temp_name(const fs::path& target, std::string_view id) {
+  fs::path temp = target;
+  temp.replace_extension(std::string(".") + std::string(id));
+  return temp;
+}
+
+Status write_atomic(const fs::path& target, std::span<const std::byte> bytes) {
+  const fs::path temp = atomic_temp_name(target, random_id());
+  auto file = platform::create_new(temp);
+  if (!file) return fail(std::move(file.error()));
+  // The temporary file may hold a credential, so it never outlives a failed write.
+  auto abandon = [&](Error e) {
+    file->close();
+    std::error_code ignored;
+    fs::remove(temp, ignored);
+    return fail(std::move(e));
+  };
+  if (auto s = file->write_all(bytes); !s) return abandon(std::move(s.error()));
+  if (auto s = file->flush_to_disk(); !s) return abandon(std::move(s.error()));
+  file->close();
+  if (auto s = platform::rename_replace(temp, target); !s) return abandon(std::move(s.error()));
+  return {};
+}
+
+Status write_atomic(const fs::path& target, std::string_view text) {
+  return write_atomic(target, std::as_bytes(std::span(text.data(), text.size())));
+}
+
+namespace {
+
+// Decodes one UTF-8 sequence at `i`; -1 when it is ill-formed.
+int32_t next_code_point(std::string_view s, size_t& i) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  int len = 0;
+  int32_t cp = 0;
+  if (b0 < 0x80) {
+    ++i;
+    return b0;
+  } else if (b0 >= 0xC2 && b0 <= 0xDF) {
+    len = 2;
+    cp = b0 & 0x1F;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    len = 3;
+    cp = b0 & 0x0F;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    len = 4;
+    cp = b0 & 0x07;
+  } else {
+    return -1;
+  }
+  if (i + static_cast<size_t>(len) > s.size()) return -1;
+  for (int k = 1; k < len; ++k) {
+    const auto b = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+    if ((b & 0xC0) != 0x80) return -1;
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  const bool overlong = (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
+  if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return -1;
+  i += static_cast<size_t>(len);
+  return cp;
+}
+
+}  // namespace
+
+std::string read_text_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return {};
+
+  // One pass both checks the encoding and finds where the trimmed text starts and ends.
+  size_t begin = std::string::npos, end = 0;
+  bool in_marks = true;
+  for (size_t i = 0; i < text.size();) {
+    const size_t at = i;
+    const int32_t cp = next_code_point(text, i);
+    if (cp < 0) return {};
+    if (in_marks && cp == 0xFEFF) continue;
+    in_marks = false;
+    if (u_isUWhiteSpace(cp)) continue;
+    if (begin == std::string::npos) begin = at;
+    end = i;
+  }
+  if (begin == std::string::npos) return {};
+  return text.substr(begin, end - begin);
+}
+
+Result<std::string> sha256_file_hex(const fs::path& path) {
+  auto file = platform::open_read(path);
+  if (!file) return fail(std::move(file.error()));
+  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+  EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr);
+  std::array<std::byte, 8192> buffer;
+  for (;;) {
+    auto n = file->read_some(buffer);
+    if (!n) return fail(std::move(n.error()));
+    if (*n == 0) break;
+    EVP_DigestUpdate(ctx.get(), buffer.data(), *n);
+  }
+  std::array<std::byte, 32> digest;
+  EVP_DigestFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(digest.data()), nullptr);
+  return hex_upper(digest);
+}
+
+std::string random_id() {
+  std::array<std::byte, 16> bytes;
+  platform::secure_random(bytes);
+  bytes[6] = (bytes[6] & std::byte{0x0F}) | std::byte{0x40};
+  bytes[8] = (bytes[8] & std::byte{0x3F}) | std::byte{0x80};
+  return hex_lower(bytes);
+}
+
+std::string_view json_str(const nlohmann::json& value, std::string_view key) {
+  if (!value.is_object()) return {};
+  const auto it = value.find(key);
+  if (it == value.end() || !it->is_string()) return {};
+  return it->get_ref<const std::string&>();
+}
+
+Status open_target(std::string_view target) {
+  const std::string text(target);
+  if (text.starts_with("https://") || text.starts_with("steam://"))
+    return platform::shell_open_link(text);
+  return platform::shell_open_folder(text);
+}
+
+namespace {
+
+std::string ascii_lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+}  // namespace
+
+Result<bool> is_process_running(std::string_view image_name) {
+  auto names = platform::running_image_names();
+  if (!names) return fail(std::move(names.error()).context("État du jeu inconnu"));
+  const std::string wanted = ascii_lower(image_name) + ".exe";
+  for (const auto& name : *names)
+    if (ascii_lower(name) == wanted) return true;
+  return false;
+}
+
+Status ensure_game_closed() {
+  auto running = is_process_running("BONELAB_Steam_Windows64");
+  if (!running) return fail(std::move(running.error()));
+  if (*running) return fail("Ferme BONELAB avant cette opération.");
+  return {};
+}
+
+}  // namespace avrel

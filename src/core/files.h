@@ -1,0 +1,50 @@
+// The small file and process operations every subsystem uses.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "core/error.h"
+
+namespace avrel {
+
+// The data folder, "AvrelRP" under LOCALAPPDATA. Stops the program when LOCALAPPDATA is missing,
+// empty, relative or a root. Does not create the folder.
+std::filesystem::path app_data_dir();
+// The game's LocalLow data folder, beside the folder that LOCALAPPDATA names. Not created.
+std::filesystem::path game_data_dir();
+
+// The name `write_atomic` writes through: the extension replaced by the given identifier.
+std::filesystem::path atomic_temp_name(const std::filesystem::path& target, std::string_view id);
+// Replaces the whole file in one step: a reader sees the old content or the new, never a part.
+// The target's folder must exist. A failed write leaves no temporary file behind.
+Status write_atomic(const std::filesystem::path& target, std::span<const std::byte> bytes);
+Status write_atomic(const std::filesystem::path& target, std::string_view text);
+
+// The file's text without leading byte-order marks and surrounding white space; empty when the
+// file is missing, unreadable or not UTF-8.
+std::string read_text_file(const std::filesystem::path& path);
+
+// SHA-256 of the file's content as 64 upper-case hexadecimal characters.
+Result<std::string> sha256_file_hex(const std::filesystem::path& path);
+
+// A new version-4 UUID from the secure source, as 32 lower-case hexadecimal characters.
+std::string random_id();
+
+// The string member `key` of an object; empty for anything else.
+std::string_view json_str(const nlohmann::json& value, std::string_view key);
+
+// Opens an https:// or steam:// link through the desktop, anything else as a folder.
+Status open_target(std::string_view target);
+
+// Whether a process of that image name (without ".exe") runs; letter case is ignored.
+Result<bool> is_process_running(std::string_view image_name);
+// Succeeds only when BONELAB is not running.
+Status ensure_game_closed();
+
+}  // namespace avrel

@@ -1,0 +1,68 @@
+// File operations the program needs beyond std::filesystem: exclusive creation, flushing to disk,
+// renames that replace or never replace, link detection and locked opens.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+
+#include "core/error.h"
+
+namespace avrel::platform {
+
+// An open file; closed when it goes out of scope. Never inherited by child processes.
+class File {
+ public:
+  File() = default;
+  explicit File(int fd) : fd_(fd) {}
+  File(File&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  ~File();
+
+  bool is_open() const { return fd_ >= 0; }
+  int native() const { return fd_; }
+  void close();
+
+  Status write_all(std::span<const std::byte> bytes);
+  // Reads up to the buffer's size; 0 at the end. An interrupted read is repeated.
+  Result<size_t> read_some(std::span<std::byte> buffer);
+  // The platform's full flush of file buffers to the disk.
+  Status flush_to_disk();
+  Result<uint64_t> size();
+  Status seek(uint64_t offset);
+
+ private:
+  int fd_ = -1;
+};
+
+// Creates a new file for reading and writing; fails if anything of that name exists.
+Result<File> create_new(const std::filesystem::path& path);
+// Opens an existing file for reading; others may go on reading, writing and deleting it.
+Result<File> open_read(const std::filesystem::path& path);
+
+// How a locked open shares the file with other opens, in this process or another.
+enum class Share {
+  none,  // no other open of the file may hold a lock (Windows share mode 0)
+  read,  // others may open it the same way, none may open it with `none`
+};
+// Opens a file for reading (and writing, for `none`), locked as asked. A conflicting open fails at
+// once with the platform's sharing error. `create` makes a missing file.
+Result<File> open_locked(const std::filesystem::path& path, Share share, bool create);
+
+// Renames over an existing file of the target's name, in one step.
+Status rename_replace(const std::filesystem::path& from, const std::filesystem::path& to);
+// Renames, failing when the target exists (a folder is never replaced).
+Status rename_noreplace(const std::filesystem::path& from, const std::filesystem::path& to);
+
+enum class EntryKind { missing, link, directory, file, other };
+// What the entry itself is, without following a link. A missing entry, or a missing folder on the
+// way, is `missing`; other failures are errors.
+Result<EntryKind> entry_kind(const std::filesystem::path& path);
+
+// The sharing error's code, so that callers and tests can recognise it.
+int sharing_violation_code();
+
+}  // namespace avrel::platform

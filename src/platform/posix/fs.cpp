@@ -1,0 +1,117 @@
+#include "platform/fs.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace avrel::platform {
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    close();
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+File::~File() { close(); }
+
+void File::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+Status File::write_all(std::span<const std::byte> bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail_os(errno);
+    }
+    done += static_cast<size_t>(n);
+  }
+  return {};
+}
+
+Result<size_t> File::read_some(std::span<std::byte> buffer) {
+  for (;;) {
+    const ssize_t n = ::read(fd_, buffer.data(), buffer.size());
+    if (n >= 0) return static_cast<size_t>(n);
+    if (errno != EINTR) return fail_os(errno);
+  }
+}
+
+Status File::flush_to_disk() {
+  if (::fsync(fd_) != 0) return fail_os(errno);
+  return {};
+}
+
+Result<uint64_t> File::size() {
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) return fail_os(errno);
+  return static_cast<uint64_t>(st.st_size);
+}
+
+Status File::seek(uint64_t offset) {
+  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return fail_os(errno);
+  return {};
+}
+
+Result<File> create_new(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return fail_os(errno);
+  return File(fd);
+}
+
+Result<File> open_read(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return fail_os(errno);
+  return File(fd);
+}
+
+Result<File> open_locked(const std::filesystem::path& path, Share share, bool create) {
+  int flags = (share == Share::none ? O_RDWR : O_RDONLY) | O_CLOEXEC;
+  if (create) flags |= O_CREAT;
+  const int fd = ::open(path.c_str(), flags, 0600);
+  if (fd < 0) return fail_os(errno);
+  File file(fd);
+  // flock locks belong to the open file description, so two opens in one process conflict too.
+  const int op = (share == Share::none ? LOCK_EX : LOCK_SH) | LOCK_NB;
+  while (::flock(fd, op) != 0) {
+    if (errno == EINTR) continue;
+    return fail_os(errno);
+  }
+  return file;
+}
+
+Status rename_replace(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) return fail_os(errno);
+  return {};
+}
+
+Status rename_noreplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0)
+    return fail_os(errno);
+  return {};
+}
+
+Result<EntryKind> entry_kind(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return EntryKind::missing;
+    return fail_os(errno);
+  }
+  if (S_ISLNK(st.st_mode)) return EntryKind::link;
+  if (S_ISDIR(st.st_mode)) return EntryKind::directory;
+  if (S_ISREG(st.st_mode)) return EntryKind::file;
+  return EntryKind::other;
+}
+
+int sharing_violation_code() { return EWOULDBLOCK; }
+
+}  // namespace avrel::platform

@@ -1,0 +1,14 @@
+// The launcher's window.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/error.h"
+
+namespace avrel {
+
+// Runs the window until the player closes it.
+Status run_window(const std::vector<std::string>& args);
+
+}  // namespace avrel

@@ -1,0 +1,115 @@
+#include "core/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include <filesystem>
+#include <regex>
+#include <set>
+
+#include "support/test_world.h"
+
+namespace avrel {
+namespace {
+namespace fs = std::filesystem;
+
+TEST(Files, TemporaryNamesReplaceTheExtension) {
+  const std::string id(32, 'a');
+  EXPECT_EQ(atomic_temp_name("/d/session.json", id), fs::path("/d/session." + id));
+  EXPECT_EQ(atomic_temp_name("/d/discord-session.bin", id), fs::path("/d/discord-session." + id));
+  EXPECT_EQ(atomic_temp_name("/d/signed-out", id), fs::path("/d/signed-out." + id));
+  EXPECT_EQ(atomic_temp_name("/d/join.once", id), fs::path("/d/join." + id));
+  EXPECT_EQ(atomic_temp_name("/d/a.b.c", id), fs::path("/d/a.b." + id));
+}
+
+TEST(Files, WriteAtomicReplacesAndLeavesNothingBeside) {
+  test::TestWorld world;
+  const fs::path target = world.data_dir() / "join.once";
+  test::write_file(target, "old");
+  ASSERT_TRUE(write_atomic(target, std::string_view("new content")));
+  EXPECT_EQ(test::read_file(target), "new content");
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(world.data_dir())) ++entries;
+  EXPECT_EQ(entries, 1u);
+}
+
+TEST(Files, WriteAtomicIntoMissingFolderFailsAndCreatesNothing) {
+  test::TestWorld world;
+  const auto r = write_atomic(world.root() / "missing/session.json", std::string_view("x"));
+  ASSERT_FALSE(r);
+  EXPECT_NE(r.error().os_error(), 0);
+  EXPECT_FALSE(fs::exists(world.root() / "missing"));
+}
+
+TEST(Files, FailedRenameLeavesNoTemporaryFile) {
+  test::TestWorld world;
+  // A folder in the target's place makes the final rename fail after the data was written.
+  const fs::path target = world.data_dir() / "discord-session.bin";
+  fs::create_directories(target / "inner");
+  const auto r = write_atomic(target, std::string_view("secret"));
+  ASSERT_FALSE(r);
+  for (const auto& e : fs::directory_iterator(world.data_dir()))
+    EXPECT_EQ(e.path().filename(), "discord-session.bin") << e.path();
+}
+
+TEST(Files, FailedWriteLeavesNoTemporaryFile) {
+  test::TestWorld world;
+  // A file-size limit makes the write itself fail part-way, after the temporary file exists.
+  ::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const fs::path target = world.data_dir() / "session.json";
+  const auto r = write_atomic(target, std::string(1 << 20, 'x'));
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().os_error(), EFBIG);
+  EXPECT_TRUE(fs::is_empty(world.data_dir()));
+}
+
+TEST(Files, ReadTextFileTrimsMarksAndRejectsBadUtf8) {
+  test::TestWorld world;
+  struct Case {
+    std::string content;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"\xEF\xBB\xBF\xEF\xBB\xBF  abc\n", "abc"},
+      {"\xEF\xBB\xBF", ""},
+      {"\t\u00A0\u3000 mot \u2029", "mot"},
+      {"a b", "a b"},
+      {"\xFF\xFEz", ""},
+      {"ok\xC0\xAF", ""},
+      {"\xED\xA0\x80", ""},
+      {"x\xEF\xBB\xBF", "x\xEF\xBB\xBF"},
+  };
+  for (const auto& c : cases) {
+    const fs::path p = world.root() / "state.txt";
+    test::write_file(p, c.content);
+    EXPECT_EQ(read_text_file(p), c.expected) << c.content;
+  }
+  EXPECT_EQ(read_text_file(world.root() / "missing.txt"), "");
+}
+
+TEST(Files, Sha256OfFiles) {
+  test::TestWorld world;
+  test::write_file(world.root() / "empty", "");
+  EXPECT_EQ(*sha256_file_hex(world.root() / "empty"),
+            "E3B0C44298FC1C149AFBF4C8996FB92427AE41E4649B934CA495991B7852B855");
+  // Larger than one read buffer.
+  test::write_file(world.root() / "abc", std::string(20000, 'a'));
+  const auto d = sha256_file_hex(world.root() / "abc");
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->size(), 64u);
+  EXPECT_EQ(*d, "CC17FAAAD36649C4603DDA4D8FF97CB149722AF0BCAC0746305A2134AD2D0B97");
+  const auto missing = sha256_file_hex(world.root() / "missing");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().os_error(), ENOENT);
+}
+
+}  // namespace
+}  // namespace avrel

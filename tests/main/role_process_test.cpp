@@ -1,0 +1,53 @@
+// The real executable, run as a child in a test world, and the files it leaves.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "support/test_world.h"
+
+namespace avrel {
+namespace {
+
+TEST(RoleProcess, WindowThatCannotOpenWritesItsFileAndExitsZero) {
+  test::TestWorld world;
+  ::unsetenv("DISPLAY");
+  ::unsetenv("WAYLAND_DISPLAY");
+  const auto r = test::run_launcher({});
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  const std::string text = test::read_file(world.data_dir() / "kiln-window-error.txt");
+  EXPECT_EQ(text, "Impossible d’ouvrir la fenêtre");
+}
+
+TEST(RoleProcess, CheckFailureWritesErrFormAndExitsOne) {
+  test::TestWorld world;
+  const auto r = test::run_launcher({"--verify", "--modules"});
+  EXPECT_EQ(r.exit_code, 1) << r.output;
+  const std::string text = test::read_file(world.data_dir() / "kiln-check.txt");
+  EXPECT_TRUE(text.starts_with("Err(")) << text;
+  EXPECT_TRUE(text.ends_with(")")) << text;
+}
+
+TEST(RoleProcess, WatcherFailureWritesChainAndExitsOne) {
+  test::TestWorld world;
+  const auto r = test::run_launcher({"--watch"});
+  EXPECT_EQ(r.exit_code, 1) << r.output;
+  EXPECT_FALSE(test::read_file(world.data_dir() / "kiln-watch-error.txt").empty());
+}
+
+TEST(RoleProcess, MissingOrUnusableLocalAppDataStopsBeforeWriting) {
+  test::TestWorld world;
+  for (const char* value : {"", "relative/folder", "/"}) {
+    ::setenv("LOCALAPPDATA", value, 1);
+    const auto r = test::run_launcher({"--verify"});
+    EXPECT_NE(r.exit_code, 0) << value;
+    EXPECT_NE(r.exit_code, 1) << value;
+  }
+  ::unsetenv("LOCALAPPDATA");
+  const auto r = test::run_launcher({"--verify"});
+  EXPECT_NE(r.exit_code, 1);
+  EXPECT_FALSE(std::filesystem::exists(world.local_app_data() / "AvrelRP"));
+}
+
+}  // namespace
+}  // namespace avrel

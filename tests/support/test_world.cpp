@@ -1,0 +1,143 @@
+#include "support/test_world.h"
+
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+namespace avrel::test {
+namespace fs = std::filesystem;
+
+TestWorld::TestWorld() {
+  std::string templ = (fs::temp_directory_path() / "avrel-test-XXXXXX").string();
+  char* made = ::mkdtemp(templ.data());
+  if (!made) throw std::runtime_error("mkdtemp failed");
+  root_ = fs::canonical(made);
+  fs::create_directories(local_app_data());
+  fs::create_directories(system_root());
+  fs::create_directories(bin_dir());
+  ::setenv("LOCALAPPDATA", local_app_data().c_str(), 1);
+  ::setenv("SystemRoot", system_root().c_str(), 1);
+  ::setenv("WINDIR", system_root().c_str(), 1);
+  const char* path = std::getenv("PATH");
+  old_path_ = path ? path : "";
+  ::setenv("PATH", (bin_dir().string() + ":" + old_path_).c_str(), 1);
+}
+
+TestWorld::~TestWorld() {
+  ::setenv("PATH", old_path_.c_str(), 1);
+  std::error_code ignored;
+  // A test may leave read-only or linked entries; remove_all does not follow links.
+  fs::remove_all(root_, ignored);
+}
+
+fs::path TestWorld::local_app_data() const { return root_ / "Users/player/AppData/Local"; }
+
+fs::path TestWorld::data_dir() const {
+  fs::path d = local_app_data() / "AvrelRP";
+  fs::create_directories(d);
+  return d;
+}
+
+fs::path TestWorld::system_root() const { return root_ / "Windows"; }
+fs::path TestWorld::bin_dir() const { return root_ / "bin"; }
+fs::path TestWorld::opened_log() const { return root_ / "opened.log"; }
+
+void TestWorld::install_fake_xdg_open(int exit_code) {
+  const fs::path script = bin_dir() / "xdg-open";
+  write_file(script, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" +
+                         opened_log().string() + "'; done\nexit " + std::to_string(exit_code) +
+                         "\n");
+  fs::permissions(script, fs::perms::owner_all);
+}
+
+std::vector<std::string> TestWorld::wait_for_opened(size_t count) const {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 500; ++i) {
+    lines.clear();
+    std::ifstream in(opened_log());
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    if (lines.size() >= count) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return lines;
+}
+
+void write_file(const fs::path& path, std::string_view content) {
+  if (path.has_parent_path()) fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(content.data(), static_cast<std::streamsize>(content.size()));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+RunResult run_program(const std::string& program, const std::vector<std::string>& args) {
+  std::string command;
+  auto quote = [](const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += (c == '\'') ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+  };
+  command = quote(program);
+  for (const auto& a : args) command += " " + quote(a);
+  command += " 2>&1 </dev/null";
+  RunResult r;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) r.output.append(buf, n);
+  const int status = ::pclose(pipe);
+  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return r;
+}
+
+RunResult run_launcher(const std::vector<std::string>& args) {
+  return run_program(AVREL_LAUNCHER_EXE, args);
+}
+
+FakeClock::FakeClock(std::chrono::system_clock::time_point start) : wall_(start) {
+  set_clock(this);
+}
+FakeClock::~FakeClock() { set_clock(nullptr); }
+
+std::chrono::system_clock::time_point FakeClock::now() {
+  std::lock_guard lock(mutex_);
+  return wall_;
+}
+
+std::chrono::steady_clock::time_point FakeClock::monotonic() {
+  std::lock_guard lock(mutex_);
+  return std::chrono::steady_clock::time_point(elapsed_);
+}
+
+void FakeClock::sleep_for(std::chrono::milliseconds duration) {
+  advance(duration);
+  // Lets other threads run, as a real sleep would.
+  std::this_thread::yield();
+}
+
+void FakeClock::advance(std::chrono::milliseconds duration) {
+  std::lock_guard lock(mutex_);
+  wall_ += duration;
+  elapsed_ += duration;
+}
+
+std::chrono::milliseconds FakeClock::slept() const {
+  std::lock_guard lock(mutex_);
+  return elapsed_;
+}
+
+}  // namespace avrel::test

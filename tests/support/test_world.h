@@ -1,0 +1,72 @@
+// The outside world a test runs in: a temporary root with the Windows folders the program reads.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/clock.h"
+
+namespace avrel::test {
+
+// A fresh root from realpath(mkdtemp()), with LOCALAPPDATA, SystemRoot and WINDIR pointing inside
+// it. Removed again at the end of the test.
+class TestWorld {
+ public:
+  TestWorld();
+  ~TestWorld();
+  TestWorld(const TestWorld&) = delete;
+  TestWorld& operator=(const TestWorld&) = delete;
+
+  const std::filesystem::path& root() const { return root_; }
+  std::filesystem::path local_app_data() const;  // LOCALAPPDATA
+  std::filesystem::path data_dir() const;        // the program's data folder, created
+  std::filesystem::path system_root() const;     // SystemRoot and WINDIR
+  std::filesystem::path bin_dir() const;         // put in front of PATH
+
+  // Installs a fake "xdg-open" on PATH that appends each argument it gets, one per line, to
+  // the file returned by opened_log(); it exits with `exit_code`.
+  void install_fake_xdg_open(int exit_code = 0);
+  std::filesystem::path opened_log() const;
+  // The lines recorded so far, waiting up to a few seconds for `count` of them.
+  std::vector<std::string> wait_for_opened(size_t count) const;
+
+ private:
+  std::filesystem::path root_;
+  std::string old_path_;
+};
+
+void write_file(const std::filesystem::path& path, std::string_view content);
+std::string read_file(const std::filesystem::path& path);
+
+// Exit code of a child process, and what it printed.
+struct RunResult {
+  int exit_code = -1;
+  std::string output;
+};
+// Runs a program with arguments and waits for it; the environment is this process's.
+RunResult run_program(const std::string& program, const std::vector<std::string>& args);
+// Runs the shipped launcher.
+RunResult run_launcher(const std::vector<std::string>& args);
+
+// A clock that moves only when slept on or advanced, installed while it lives.
+class FakeClock final : public Clock {
+ public:
+  explicit FakeClock(std::chrono::system_clock::time_point start =
+                         std::chrono::system_clock::time_point(std::chrono::seconds(1'800'000'000)));
+  ~FakeClock() override;
+  std::chrono::system_clock::time_point now() override;
+  std::chrono::steady_clock::time_point monotonic() override;
+  void sleep_for(std::chrono::milliseconds duration) override;
+  void advance(std::chrono::milliseconds duration);
+  std::chrono::milliseconds slept() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::chrono::system_clock::time_point wall_;
+  std::chrono::milliseconds elapsed_{0};
+};
+
+}  // namespace avrel::test
