@@ -28,7 +28,9 @@ Clock& clock() {
   return c ? *c : *system;
 }
 
-void set_clock(Clock* replacement) { installed.store(replacement, std::memory_order_release); }
+void set_clock(Clock* replacement) {
+  installed.store(replacement, std::memory_order_release);
+}
 
 int64_t unix_now() {
   const auto since = clock().now().time_since_epoch();

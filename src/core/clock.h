@@ -22,6 +22,8 @@ void set_clock(Clock* replacement);
 
 // Current Unix time in whole seconds, 0 when the clock reads a time before 1970.
 int64_t unix_now();
-inline void sleep_for(std::chrono::milliseconds duration) { clock().sleep_for(duration); }
+inline void sleep_for(std::chrono::milliseconds duration) {
+  clock().sleep_for(duration);
+}
 
 }  // namespace avrel

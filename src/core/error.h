@@ -3,8 +3,8 @@
 
 #include <expected>
 #include <string>
-#include <system_error>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -86,7 +86,9 @@ using Status = std::expected<void, Error>;
 inline std::unexpected<Error> fail(std::string message) {
   return std::unexpected(Error(std::move(message)));
 }
-inline std::unexpected<Error> fail(Error error) { return std::unexpected(std::move(error)); }
+inline std::unexpected<Error> fail(Error error) {
+  return std::unexpected(std::move(error));
+}
 inline std::unexpected<Error> fail_os(int os_error) {
   return std::unexpected(Error::system(os_error));
 }

@@ -170,7 +170,7 @@ std::string ascii_lower(std::string_view s) {
 
 Result<bool> is_process_running(std::string_view image_name) {
   auto names = platform::running_image_names();
-  if (!names) return fail(std::move(names.error()).context("État du jeu inconnu"));
+  if (!names) return fail(std::move(names.error()));
   const std::string wanted = ascii_lower(image_name) + ".exe";
   for (const auto& name : *names)
     if (ascii_lower(name) == wanted) return true;

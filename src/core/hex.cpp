@@ -23,8 +23,12 @@ int digit_value(char c) {
 
 }  // namespace
 
-std::string hex_lower(std::span<const std::byte> bytes) { return encode(bytes, "0123456789abcdef"); }
-std::string hex_upper(std::span<const std::byte> bytes) { return encode(bytes, "0123456789ABCDEF"); }
+std::string hex_lower(std::span<const std::byte> bytes) {
+  return encode(bytes, "0123456789abcdef");
+}
+std::string hex_upper(std::span<const std::byte> bytes) {
+  return encode(bytes, "0123456789ABCDEF");
+}
 
 std::optional<std::vector<std::byte>> hex_decode(std::string_view text) {
   if (text.size() % 2) return std::nullopt;

@@ -10,6 +10,8 @@ Status run_watcher_role() {
 
 void start_window_background_work() {}
 
-Status run_window_role(const std::vector<std::string>& args) { return run_window(args); }
+Status run_window_role(const std::vector<std::string>& args) {
+  return run_window(args);
+}
 
 }  // namespace avrel

@@ -19,8 +19,9 @@ TEST(Error, ChainAndReportForms) {
 
   const Error three = two.context("Installation interrompue");
   EXPECT_EQ(three.chain_text(), "Installation interrompue: Écriture impossible: disque plein");
-  EXPECT_EQ(three.report_text(),
-            "Installation interrompue\n\nCaused by:\n    0: Écriture impossible\n    1: disque plein");
+  EXPECT_EQ(
+      three.report_text(),
+      "Installation interrompue\n\nCaused by:\n    0: Écriture impossible\n    1: disque plein");
   // The copying form leaves the original alone.
   EXPECT_EQ(two.chain().size(), 2u);
 }

@@ -29,7 +29,8 @@ TEST(RandomId, VersionFourLowerHexAndUnique) {
 TEST(JsonStr, OnlyStringMembersOfObjects) {
   const auto doc = nlohmann::json::parse(R"({"a":"x","n":5,"z":null,"o":{},"l":["x"],"b":true})");
   EXPECT_EQ(json_str(doc, "a"), "x");
-  for (const char* key : {"n", "z", "o", "l", "b", "missing"}) EXPECT_EQ(json_str(doc, key), "") << key;
+  for (const char* key : {"n", "z", "o", "l", "b", "missing"})
+    EXPECT_EQ(json_str(doc, key), "") << key;
   EXPECT_EQ(json_str(nlohmann::json::parse(R"(["a"])"), "a"), "");
   EXPECT_EQ(json_str(nlohmann::json("a"), "a"), "");
 }
@@ -37,7 +38,8 @@ TEST(JsonStr, OnlyStringMembersOfObjects) {
 TEST(GameDataDir, BesideLocalAppData) {
   test::TestWorld world;
   EXPECT_EQ(app_data_dir(), world.local_app_data() / "AvrelRP");
-  EXPECT_EQ(game_data_dir(), world.root() / "Users/player/AppData/LocalLow/Stress Level Zero/BONELAB");
+  EXPECT_EQ(game_data_dir(),
+            world.root() / "Users/player/AppData/LocalLow/Stress Level Zero/BONELAB");
 }
 
 TEST(OpenTarget, LinksAndFoldersReachTheDesktopAsOneArgument) {

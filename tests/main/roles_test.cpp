@@ -45,8 +45,9 @@ TEST(CheckReport, LineWithQuotedRelayAndBackslashedGame) {
   v.mods = 2;
   v.game = R"(C:\Program Files (x86)\Steam\steamapps\common\BONELAB)";
   const std::string line = check_report_line(v);
-  EXPECT_EQ(line,
-            R"(relay="abc" packs=9 avatars=3 slots=4 photo=true mods=2 game=C:\Program Files (x86)\Steam\steamapps\common\BONELAB)");
+  EXPECT_EQ(
+      line,
+      R"(relay="abc" packs=9 avatars=3 slots=4 photo=true mods=2 game=C:\Program Files (x86)\Steam\steamapps\common\BONELAB)");
   EXPECT_EQ(check_file_text(line),
             R"(Ok("relay=\"abc\" packs=9 avatars=3 slots=4 photo=true mods=2 )"
             R"(game=C:\\Program Files (x86)\\Steam\\steamapps\\common\\BONELAB"))");
@@ -61,7 +62,9 @@ TEST(CheckReport, MissingMembersAreNull) {
 
 TEST(CheckReport, ControlCharactersAreEscaped) {
   using namespace std::string_literals;
-  EXPECT_EQ(quoted_text("a\nb\rc\td\0e\x1b"s "f"), R"("a\nb\rc\td\0e\u{1b}f")");
+  EXPECT_EQ(quoted_text("a\nb\rc\td\0e\x1b"s
+                        "f"),
+            R"("a\nb\rc\td\0e\u{1b}f")");
   EXPECT_EQ(quoted_text("l’été"), "\"l’été\"");
 }
 

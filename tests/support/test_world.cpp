@@ -37,7 +37,9 @@ TestWorld::~TestWorld() {
   fs::remove_all(root_, ignored);
 }
 
-fs::path TestWorld::local_app_data() const { return root_ / "Users/player/AppData/Local"; }
+fs::path TestWorld::local_app_data() const {
+  return root_ / "Users/player/AppData/Local";
+}
 
 fs::path TestWorld::data_dir() const {
   fs::path d = local_app_data() / "AvrelRP";
@@ -45,9 +47,15 @@ fs::path TestWorld::data_dir() const {
   return d;
 }
 
-fs::path TestWorld::system_root() const { return root_ / "Windows"; }
-fs::path TestWorld::bin_dir() const { return root_ / "bin"; }
-fs::path TestWorld::opened_log() const { return root_ / "opened.log"; }
+fs::path TestWorld::system_root() const {
+  return root_ / "Windows";
+}
+fs::path TestWorld::bin_dir() const {
+  return root_ / "bin";
+}
+fs::path TestWorld::opened_log() const {
+  return root_ / "opened.log";
+}
 
 void TestWorld::install_fake_xdg_open(int exit_code) {
   const fs::path script = bin_dir() / "xdg-open";
@@ -111,7 +119,9 @@ RunResult run_launcher(const std::vector<std::string>& args) {
 FakeClock::FakeClock(std::chrono::system_clock::time_point start) : wall_(start) {
   set_clock(this);
 }
-FakeClock::~FakeClock() { set_clock(nullptr); }
+FakeClock::~FakeClock() {
+  set_clock(nullptr);
+}
 
 std::chrono::system_clock::time_point FakeClock::now() {
   std::lock_guard lock(mutex_);

@@ -54,8 +54,9 @@ RunResult run_launcher(const std::vector<std::string>& args);
 // A clock that moves only when slept on or advanced, installed while it lives.
 class FakeClock final : public Clock {
  public:
-  explicit FakeClock(std::chrono::system_clock::time_point start =
-                         std::chrono::system_clock::time_point(std::chrono::seconds(1'800'000'000)));
+  explicit FakeClock(
+      std::chrono::system_clock::time_point start =
+          std::chrono::system_clock::time_point(std::chrono::seconds(1'800'000'000)));
   ~FakeClock() override;
   std::chrono::system_clock::time_point now() override;
   std::chrono::steady_clock::time_point monotonic() override;

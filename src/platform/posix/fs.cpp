@@ -18,7 +18,9 @@ File& File::operator=(File&& other) noexcept {
   return *this;
 }
 
-File::~File() { close(); }
+File::~File() {
+  close();
+}
 
 void File::close() {
   if (fd_ >= 0) ::close(fd_);
@@ -112,6 +114,8 @@ Result<EntryKind> entry_kind(const std::filesystem::path& path) {
   return EntryKind::other;
 }
 
-int sharing_violation_code() { return EWOULDBLOCK; }
+int sharing_violation_code() {
+  return EWOULDBLOCK;
+}
 
 }  // namespace avrel::platform

@@ -74,9 +74,13 @@ Result<std::vector<std::string>> running_image_names() {
   return names;
 }
 
-Status shell_open_link(const std::string& link) { return spawn_detached("xdg-open", {link}); }
+Status shell_open_link(const std::string& link) {
+  return spawn_detached("xdg-open", {link});
+}
 
-Status shell_open_folder(const std::string& folder) { return spawn_detached("xdg-open", {folder}); }
+Status shell_open_folder(const std::string& folder) {
+  return spawn_detached("xdg-open", {folder});
+}
 
 Result<std::filesystem::path> current_executable() {
   std::error_code ec;
@@ -85,7 +89,9 @@ Result<std::filesystem::path> current_executable() {
   return p;
 }
 
-void init_process() { ::signal(SIGPIPE, SIG_IGN); }
+void init_process() {
+  ::signal(SIGPIPE, SIG_IGN);
+}
 
 void exit_now(int code) {
   std::fflush(nullptr);
