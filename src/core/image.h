@@ -1,0 +1,25 @@
+// Pictures decoded to 8-bit RGBA at their own size.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace avrel {
+
+struct RgbaImage {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  std::vector<uint8_t> pixels;  // width * height * 4 bytes, rows top to bottom
+
+  bool operator==(const RgbaImage&) const = default;
+};
+
+// Decodes a PNG or JPEG (told apart by its first bytes). Nothing when the bytes are not a picture,
+// or when a side declared in its header is longer than `max_side`: the check comes before any
+// pixel is decoded, so a small file cannot make it allocate a huge picture.
+std::optional<RgbaImage> decode_image(std::span<const std::byte> bytes, uint32_t max_side);
+
+}  // namespace avrel

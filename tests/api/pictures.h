@@ -1,0 +1,12 @@
+// Pictures the tests serve or decode, encoded from a flat colour.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace avrel::test {
+
+std::string png_of(uint32_t width, uint32_t height, uint32_t rgba = 0x336699ff);
+std::string jpeg_of(uint32_t width, uint32_t height);
+
+}  // namespace avrel::test
