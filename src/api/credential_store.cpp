@@ -1,0 +1,148 @@
+#include "api/credential_store.h"
+
+#include <array>
+#include <system_error>
+
+#include "core/files.h"
+#include "core/utf8.h"
+#include "platform/data_protection.h"
+#include "platform/fs.h"
+
+namespace avrel {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t kMaxTransformSize = 8191;
+
+// Whether an entry of that name exists (its metadata can be read); links are not followed.
+bool entry_exists(const fs::path& path) {
+  const auto kind = platform::entry_kind(path);
+  return kind && *kind != platform::EntryKind::missing;
+}
+
+// The opened content of a credential file, or nothing. The size is taken from the open file, so
+// a file swapped in between cannot slip past the limit.
+std::optional<std::vector<std::byte>> read_protected_file(const fs::path& path) {
+  auto file = platform::open_read(path);
+  if (!file) return std::nullopt;
+  auto size = file->size();
+  if (!size || *size > kMaxCredentialFileSize) return std::nullopt;
+  std::vector<std::byte> blob(static_cast<size_t>(*size) + 1);
+  size_t got = 0;
+  while (got < blob.size()) {
+    auto n = file->read_some(std::span(blob).subspan(got));
+    if (!n) return std::nullopt;
+    if (*n == 0) break;
+    got += *n;
+  }
+  if (got > kMaxCredentialFileSize) return std::nullopt;  // grew while being read
+  blob.resize(got);
+  auto plain = dpapi_transform(std::move(blob), false);
+  if (!plain) return std::nullopt;
+  return std::move(*plain);
+}
+
+// Takes the bytes into a text and wipes the buffer they came in.
+std::string take_text(std::vector<std::byte>& bytes) {
+  std::string text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  platform::wipe_secret(bytes);
+  return text;
+}
+
+std::vector<std::byte> secret_bytes(std::string_view text) {
+  const auto* p = reinterpret_cast<const std::byte*>(text.data());
+  return std::vector<std::byte>(p, p + text.size());
+}
+
+bool is_decimal(std::string_view text) {
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+}  // namespace
+
+Result<std::vector<std::byte>> dpapi_transform(std::vector<std::byte> bytes, bool protect) {
+  if (bytes.empty() || bytes.size() > kMaxTransformSize) {
+    platform::wipe_secret(bytes);
+    return fail("Format de session invalide");
+  }
+  auto out = protect ? platform::protect_for_user(bytes) : platform::unprotect_for_user(bytes);
+  platform::wipe_secret(bytes);
+  return out;
+}
+
+bool is_session_key(std::string_view text) {
+  if (text.size() != 64) return false;
+  for (char c : text) {
+    const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    if (!hex) return false;
+  }
+  return true;
+}
+
+std::optional<std::string> read_session_key_file(const fs::path& path) {
+  auto plain = read_protected_file(path);
+  if (!plain) return std::nullopt;
+  std::string key = take_text(*plain);
+  // A session key is plain ASCII, so this also rules out anything that is not UTF-8.
+  if (!is_session_key(key)) {
+    platform::wipe_secret(key);
+    return std::nullopt;
+  }
+  return key;
+}
+
+Status save_session_key(std::string_view key) {
+  if (!is_session_key(key)) return fail("Session invalide");
+  auto blob = dpapi_transform(secret_bytes(key), true);
+  if (!blob) return fail(std::move(blob.error()));
+  return write_atomic(app_data_dir() / kSessionKeyFile, *blob);
+}
+
+std::optional<std::string> load_session_key() {
+  const fs::path data = app_data_dir();
+  if (entry_exists(data / kSignedOutFile)) return std::nullopt;
+  return read_session_key_file(data / kSessionKeyFile);
+}
+
+Result<fs::path> modio_token_path(std::string_view account) {
+  if (account.empty() || account.size() > 32 || !is_decimal(account))
+    return fail("Compte Avrel requis");
+  return app_data_dir() / ("modio-" + std::string(account) + ".bin");
+}
+
+Status save_modio_token(std::string_view account, std::string_view token) {
+  auto path = modio_token_path(account);
+  if (!path) return fail(std::move(path.error()));
+  std::string text = "modio/" + std::string(account) + "/" + std::string(token);
+  auto blob = dpapi_transform(secret_bytes(text), true);
+  platform::wipe_secret(text);
+  if (!blob) return fail(std::move(blob.error()));
+  return write_atomic(*path, *blob);
+}
+
+std::optional<std::string> load_modio_token(std::string_view account) {
+  auto path = modio_token_path(account);
+  if (!path) return std::nullopt;
+  auto plain = read_protected_file(*path);
+  if (!plain) return std::nullopt;
+  std::string text = take_text(*plain);
+  const std::string prefix = "modio/" + std::string(account) + "/";
+  std::optional<std::string> token;
+  if (is_valid_utf8(text) && text.starts_with(prefix)) token = text.substr(prefix.size());
+  platform::wipe_secret(text);
+  return token;
+}
+
+Status forget_modio_token(std::string_view account) {
+  auto path = modio_token_path(account);
+  if (!path) return fail(std::move(path.error()));
+  std::error_code ec;
+  fs::remove(*path, ec);
+  if (ec && ec != std::errc::no_such_file_or_directory) return fail_os(ec.value());
+  return {};
+}
+
+}  // namespace avrel
