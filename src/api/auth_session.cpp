@@ -1,0 +1,48 @@
+#include "api/auth_session.h"
+
+#include "core/clock.h"
+#include "core/files.h"
+
+namespace avrel {
+
+std::atomic<bool> SignInRestart{false};
+std::atomic<bool> SignInCancel{false};
+
+bool AuthSession::valid() const {
+  // unix_now reads 0 before 1970, so every session with an expiry then counts as valid.
+  return static_cast<uint64_t>(unix_now()) < expires_at;
+}
+
+std::optional<AuthSession> SignedInSession::copy() const {
+  std::lock_guard lock(mutex_);
+  return session_;
+}
+
+void SignedInSession::replace(AuthSession session) {
+  std::optional<AuthSession> old;  // released after the lock, which is freed first
+  std::lock_guard lock(mutex_);
+  old = std::exchange(session_, std::move(session));
+}
+
+std::optional<AuthSession> SignedInSession::take() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(session_, std::nullopt);
+}
+
+SignedInSession& signed_in_session() {
+  // Never destroyed: worker threads may still read it while the process ends.
+  static SignedInSession* slot = new SignedInSession;
+  return *slot;
+}
+
+std::string login_key() {
+  return random_id() + random_id();
+}
+
+Result<std::string> current_account() {
+  const auto session = signed_in_session().copy();
+  if (session && session->valid()) return session->steam_id;
+  return fail("Connexion Discord requise");
+}
+
+}  // namespace avrel
