@@ -86,11 +86,15 @@ std::string read_text_file(const fs::path& path) {
 Result<std::string> sha256_file_hex(const fs::path& path) {
   auto file = platform::open_read(path);
   if (!file) return fail(std::move(file.error()));
+  return sha256_open_file_hex(*file);
+}
+
+Result<std::string> sha256_open_file_hex(platform::File& file) {
   std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
   EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr);
   std::array<std::byte, 8192> buffer;
   for (;;) {
-    auto n = file->read_some(buffer);
+    auto n = file.read_some(buffer);
     if (!n) return fail(std::move(n.error()));
     if (*n == 0) break;
     EVP_DigestUpdate(ctx.get(), buffer.data(), *n);

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/error.h"
+#include "platform/fs.h"
 
 namespace avrel {
 
@@ -32,6 +33,9 @@ std::string read_text_file(const std::filesystem::path& path);
 
 // SHA-256 of the file's content as 64 upper-case hexadecimal characters.
 Result<std::string> sha256_file_hex(const std::filesystem::path& path);
+// The same, read from the handle's current position to its end, so that the digest is of the very
+// file the handle holds.
+Result<std::string> sha256_open_file_hex(platform::File& file);
 
 // A new version-4 UUID from the secure source, as 32 lower-case hexadecimal characters.
 std::string random_id();

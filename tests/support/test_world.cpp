@@ -1,5 +1,6 @@
 #include "support/test_world.h"
 
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,18 @@
 
 namespace avrel::test {
 namespace fs = std::filesystem;
+
+namespace {
+
+// Whether the process lives and is no zombie.
+bool process_alive(const std::string& pid) {
+  if (pid.empty()) return false;
+  const std::string stat = read_file("/proc/" + pid + "/stat");
+  const auto close = stat.rfind(')');
+  return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+}
+
+}  // namespace
 
 TestWorld::TestWorld() {
   std::string templ = (fs::temp_directory_path() / "avrel-test-XXXXXX").string();
@@ -31,6 +44,12 @@ TestWorld::TestWorld() {
 }
 
 TestWorld::~TestWorld() {
+  // A game left running would make the next test's game check fail.
+  const std::string pid = read_file(fake_game_control() / "pid");
+  if (process_alive(pid)) {
+    ::kill(std::stoi(pid), SIGKILL);
+    wait_for_fake_game(false);
+  }
   ::setenv("PATH", old_path_.c_str(), 1);
   std::error_code ignored;
   // A test may leave read-only or linked entries; remove_all does not follow links.
@@ -59,10 +78,87 @@ fs::path TestWorld::opened_log() const {
 
 void TestWorld::install_fake_xdg_open(int exit_code) {
   const fs::path script = bin_dir() / "xdg-open";
-  write_file(script, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" +
-                         opened_log().string() + "'; done\nexit " + std::to_string(exit_code) +
-                         "\n");
+  const std::string control = fake_game_control().string();
+  // The game is started in the background with no tie to the opener, as Steam starts it.
+  write_file(script,
+             "#!/bin/sh\n"
+             "for a in \"$@\"; do\n"
+             "  printf '%s\\n' \"$a\" >> '" +
+                 opened_log().string() +
+                 "'\n"
+                 "  if [ \"$a\" = steam://rungameid/1592190 ] && [ -f '" +
+                 control +
+                 "/exe' ] &&\n"
+                 "     [ ! -e '" +
+                 control +
+                 "/no-start' ]; then\n"
+                 "    \"$(cat '" +
+                 control + "/exe')\" '" + control +
+                 "' </dev/null >/dev/null 2>&1 &\n"
+                 "  fi\n"
+                 "done\n"
+                 "exit " +
+                 std::to_string(exit_code) + "\n");
   fs::permissions(script, fs::perms::owner_all);
+}
+
+fs::path TestWorld::fake_game_control() const {
+  return root_ / "fake-game";
+}
+
+fs::path TestWorld::install_fake_game(const fs::path& game_dir) {
+  const fs::path exe = game_dir / "BONELAB_Steam_Windows64.exe";
+  fs::create_directories(game_dir);
+  fs::copy_file(AVREL_FAKE_GAME_EXE, exe, fs::copy_options::overwrite_existing);
+  fs::permissions(exe, fs::perms::owner_all);
+  write_file(fake_game_control() / "exe", exe.string());
+  return exe;
+}
+
+void TestWorld::set_game_starts(bool starts) {
+  const fs::path marker = fake_game_control() / "no-start";
+  if (starts)
+    fs::remove(marker);
+  else
+    write_file(marker, "");
+}
+
+void TestWorld::set_fake_game_status_words(const std::vector<std::string>& words) {
+  std::string text;
+  for (const auto& w : words) text += w + "\n";
+  write_file(fake_game_control() / "status-words", text);
+}
+
+void TestWorld::start_fake_game() {
+  const std::string exe = read_file(fake_game_control() / "exe");
+  run_program("/bin/sh", {"-c", "\"$0\" \"$1\" </dev/null >/dev/null 2>&1 &", exe,
+                          fake_game_control().string()});
+}
+
+bool TestWorld::fake_game_running() const {
+  return process_alive(read_file(fake_game_control() / "pid"));
+}
+
+bool TestWorld::wait_for_fake_game(bool running) const {
+  for (int i = 0; i < 1000; ++i) {
+    if (fake_game_running() == running) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+void TestWorld::stop_fake_game(int exit_code) {
+  if (!fake_game_running()) return;
+  write_file(fake_game_control() / "quit", std::to_string(exit_code));
+  wait_for_fake_game(false);
+  fs::remove(fake_game_control() / "quit");
+  fs::remove(fake_game_control() / "pid");
+}
+
+std::optional<std::string> TestWorld::fake_game_join_text() const {
+  const fs::path seen = fake_game_control() / "join-seen";
+  if (!fs::exists(seen)) return std::nullopt;
+  return read_file(seen);
 }
 
 std::vector<std::string> TestWorld::wait_for_opened(size_t count) const {

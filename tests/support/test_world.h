@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,11 +28,35 @@ class TestWorld {
   std::filesystem::path bin_dir() const;         // put in front of PATH
 
   // Installs a fake "xdg-open" on PATH that appends each argument it gets, one per line, to
-  // the file returned by opened_log(); it exits with `exit_code`.
+  // the file returned by opened_log(); it exits with `exit_code`. For "steam://rungameid/1592190"
+  // it also starts the fake game, as Steam would, once one is installed and unless
+  // set_game_starts(false).
   void install_fake_xdg_open(int exit_code = 0);
   std::filesystem::path opened_log() const;
   // The lines recorded so far, waiting up to a few seconds for `count` of them.
   std::vector<std::string> wait_for_opened(size_t count) const;
+
+  // The fake game (tests/support/fake_game): copied to `game_dir`/BONELAB_Steam_Windows64.exe, so
+  // that the process check sees it under the game's name. When it starts it records what
+  // "join.once" held, writes its status words to "join.status", and runs until told to stop.
+  //
+  // The process check sees every process of the machine: ctest tests that start the fake game or
+  // check that the game is closed must hold the resource lock "bonelab" (USES_GAME_PROCESS of
+  // avrel_test_program), or one test's game would make another's check fail.
+  std::filesystem::path install_fake_game(const std::filesystem::path& game_dir);
+  void set_game_starts(bool starts);
+  // Words the game writes in turn to "join.status" when it next starts.
+  void set_fake_game_status_words(const std::vector<std::string>& words);
+  // Starts the installed game directly, without the link.
+  void start_fake_game();
+  // Waits up to a few seconds for the game to run, or to have ended; false when it did not.
+  bool wait_for_fake_game(bool running) const;
+  bool fake_game_running() const;
+  // Tells the game to exit with `exit_code` and waits until it has.
+  void stop_fake_game(int exit_code = 0);
+  // What the game read from "join.once"; nothing when it found no such file.
+  std::optional<std::string> fake_game_join_text() const;
+  std::filesystem::path fake_game_control() const;
 
  private:
   std::filesystem::path root_;

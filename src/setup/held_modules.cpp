@@ -1,0 +1,31 @@
+#include "setup/held_modules.h"
+
+#include "core/files.h"
+#include "core/path_safety.h"
+
+namespace avrel {
+
+bool is_held_module(const std::filesystem::path& path) {
+  std::string ext = path.extension().string();
+  for (char& c : ext)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return ext == ".exe" || ext == ".dll";
+}
+
+Result<std::vector<platform::File>> hold_expected_modules(const ExpectedModules& expected) {
+  std::vector<platform::File> held;
+  for (const auto& [path, digest] : expected) {
+    if (!is_held_module(path)) continue;
+    if (auto s = refuse_links(path); !s) return fail(std::move(s.error()));
+    auto file = platform::open_locked(path, platform::Share::read, false);
+    if (!file) return fail(std::move(file.error()));
+    // Digesting through the held handle leaves no moment in which the file could be swapped.
+    auto actual = sha256_open_file_hex(*file);
+    if (!actual) return fail(std::move(actual.error()));
+    if (*actual != digest) return fail("Module non conforme, session refusée");
+    held.push_back(std::move(*file));
+  }
+  return held;
+}
+
+}  // namespace avrel

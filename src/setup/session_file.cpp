@@ -1,0 +1,83 @@
+#include "setup/session_file.h"
+
+#include <nlohmann/json.hpp>
+
+namespace avrel {
+namespace {
+
+bool is_hex_digit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+}  // namespace
+
+Result<std::string> session_file_text(const SessionFile& session) {
+  nlohmann::json doc = nlohmann::json::object();
+  doc["Absent"] = session.absent;
+  doc["Content"] = session.content;
+  doc["Game"] = session.game;
+  doc["Id"] = session.id;
+  try {
+    return doc.dump();
+  } catch (const nlohmann::json::exception& e) {
+    return fail(e.what());
+  }
+}
+
+Result<SessionFile> parse_session_file(std::string_view text) {
+  nlohmann::json doc;
+  try {
+    doc = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::exception& e) {
+    return fail(e.what());
+  }
+  SessionFile session;
+  auto text_of = [&](const char* key) -> std::string {
+    if (!doc.is_object()) return {};
+    const auto it = doc.find(key);
+    return it != doc.end() && it->is_string() ? it->get<std::string>() : std::string();
+  };
+  session.content = text_of("Content");
+  session.game = text_of("Game");
+  session.id = text_of("Id");
+  if (doc.is_object()) {
+    const auto it = doc.find("Absent");
+    if (it != doc.end() && it->is_array())
+      for (const auto& entry : *it)
+        if (entry.is_string()) session.absent.push_back(entry.get<std::string>());
+  }
+  return session;
+}
+
+std::string hyphenated_uuid(std::string_view hex32) {
+  std::string out(hex32);
+  for (size_t at : {20u, 16u, 12u, 8u})
+    if (at < out.size()) out.insert(at, 1, '-');
+  return out;
+}
+
+Result<std::string> parse_uuid(std::string_view text) {
+  std::string digits;
+  if (text.size() == 36) {
+    for (size_t i = 0; i < text.size(); ++i) {
+      const bool dash_place = i == 8 || i == 13 || i == 18 || i == 23;
+      if (dash_place != (text[i] == '-')) {
+        digits.clear();
+        break;
+      }
+      if (!dash_place) digits += text[i];
+    }
+  } else if (text.size() == 32) {
+    digits = text;
+  }
+  bool ok = digits.size() == 32;
+  for (char c : digits) ok = ok && is_hex_digit(c);
+  if (!ok)
+    return fail("invalid UUID of " + std::to_string(text.size()) +
+                " characters: expected 32 hexadecimal digits, hyphenated 8-4-4-4-12 or not");
+  for (char& c : digits)
+    if (c >= 'A' && c <= 'F') c = static_cast<char>(c - 'A' + 'a');
+  return digits;
+}
+
+}  // namespace avrel
