@@ -53,8 +53,8 @@ TEST(HeldModules, WrongDigestMissingFileOrLinkHoldsNothing) {
   f.add("Mods/z.dll", "z");
   auto check_nothing_held = [&] {
     for (const auto& [path, digest] : f.expected) {
-      if (fs::exists(path))
-        EXPECT_TRUE(platform::open_locked(path, platform::Share::none, false)) << path;
+      if (!fs::exists(path)) continue;
+      EXPECT_TRUE(platform::open_locked(path, platform::Share::none, false)) << path;
     }
   };
   f.expected[f.game / "Mods/z.dll"] = std::string(64, 'A');

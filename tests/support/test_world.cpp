@@ -77,28 +77,25 @@ fs::path TestWorld::opened_log() const {
 }
 
 void TestWorld::install_fake_xdg_open(int exit_code) {
-  const fs::path script = bin_dir() / "xdg-open";
-  const std::string control = fake_game_control().string();
   // The game is started in the background with no tie to the opener, as Steam starts it.
-  write_file(script,
-             "#!/bin/sh\n"
-             "for a in \"$@\"; do\n"
-             "  printf '%s\\n' \"$a\" >> '" +
-                 opened_log().string() +
-                 "'\n"
-                 "  if [ \"$a\" = steam://rungameid/1592190 ] && [ -f '" +
-                 control +
-                 "/exe' ] &&\n"
-                 "     [ ! -e '" +
-                 control +
-                 "/no-start' ]; then\n"
-                 "    \"$(cat '" +
-                 control + "/exe')\" '" + control +
-                 "' </dev/null >/dev/null 2>&1 &\n"
-                 "  fi\n"
-                 "done\n"
-                 "exit " +
-                 std::to_string(exit_code) + "\n");
+  std::string text = R"sh(#!/bin/sh
+for a in "$@"; do
+  printf '%s\n' "$a" >> '@LOG@'
+  if [ "$a" = steam://rungameid/1592190 ] && [ -f '@CTL@/exe' ] && [ ! -e '@CTL@/no-start' ]; then
+    "$(cat '@CTL@/exe')" '@CTL@' </dev/null >/dev/null 2>&1 &
+  fi
+done
+exit @CODE@
+)sh";
+  auto put = [&](std::string_view key, const std::string& value) {
+    for (size_t at; (at = text.find(key)) != std::string::npos;)
+      text.replace(at, key.size(), value);
+  };
+  put("@LOG@", opened_log().string());
+  put("@CTL@", fake_game_control().string());
+  put("@CODE@", std::to_string(exit_code));
+  const fs::path script = bin_dir() / "xdg-open";
+  write_file(script, text);
   fs::permissions(script, fs::perms::owner_all);
 }
 
