@@ -1,0 +1,16 @@
+// Unicode operations on UTF-8 text.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace avrel {
+
+// The text without Unicode White_Space characters at either end.
+std::string_view trim_white_space(std::string_view text);
+// The full Unicode lower-case mapping, independent of the locale.
+std::string to_lower_full(std::string_view text);
+// The text with every ill-formed UTF-8 sequence replaced by U+FFFD.
+std::string to_valid_utf8(std::string_view text);
+
+}  // namespace avrel
