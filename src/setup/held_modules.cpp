@@ -5,6 +5,16 @@
 
 namespace avrel {
 
+ExpectedModules build_expected_modules(const Layout& layout, const std::vector<Pack>& packs) {
+  ExpectedModules expected;
+  for (const auto& pack : packs) {
+    const std::filesystem::path destination = pack_destination(layout, pack);
+    if (destination != layout.code_pack_dir && destination != layout.game_dir) continue;
+    for (const auto& [item, digest] : pack.Items) expected[layout.game_dir / item] = digest;
+  }
+  return expected;
+}
+
 bool is_held_module(const std::filesystem::path& path) {
   std::string ext = path.extension().string();
   for (char& c : ext)

@@ -8,12 +8,19 @@
 
 #include "core/error.h"
 #include "platform/fs.h"
+#include "setup/layout.h"
+#include "setup/pack.h"
 
 namespace avrel {
 
 // Each file the pack puts into the game's code folders, keyed by its path in the game folder, with
 // its SHA-256 in upper-case hexadecimal. Paths compare component by component, byte for byte.
 using ExpectedModules = std::map<std::filesystem::path, std::string>;
+
+// Every item of the packs installed into the game folder or the code pack folder, keyed in the game
+// folder where the swap puts it. The packs of the sub-folders ("dotnet") and of the content side
+// are not modules.
+ExpectedModules build_expected_modules(const Layout& layout, const std::vector<Pack>& packs);
 
 // Whether the file is a module that is digested and held: extension "exe" or "dll", any case.
 bool is_held_module(const std::filesystem::path& path);

@@ -1,0 +1,192 @@
+#include "setup/session.h"
+
+#include <chrono>
+#include <system_error>
+
+#include "core/clock.h"
+#include "core/files.h"
+#include "core/path_safety.h"
+#include "setup/held_modules.h"
+#include "setup/profile_lock.h"
+#include "setup/session_file.h"
+#include "setup/steam.h"
+#include "setup/unknown_files.h"
+
+namespace avrel {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kGameStartTries = 240;
+constexpr std::chrono::milliseconds kGameStartPause{500};
+
+Result<bool> entry_exists(const fs::path& path) {
+  auto kind = platform::entry_kind(path);
+  if (!kind) return fail(std::move(kind.error()));
+  return *kind != platform::EntryKind::missing;
+}
+
+Status create_folders(const fs::path& path) {
+  std::error_code ec;
+  fs::create_directories(path, ec);
+  if (ec) return fail_os(ec.value());
+  return {};
+}
+
+// Removes a folder only if it is one and empty; what remains is left alone.
+void remove_empty_folder(const fs::path& path) {
+  auto kind = platform::entry_kind(path);
+  if (!kind || *kind != platform::EntryKind::directory) return;
+  std::error_code ignored;
+  fs::remove(path, ignored);
+}
+
+Result<std::string> read_whole_file(const fs::path& path) {
+  auto file = platform::open_read(path);
+  if (!file) return fail(std::move(file.error()));
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    auto n = file->read_some(std::as_writable_bytes(std::span(buffer)));
+    if (!n) return fail(std::move(n.error()));
+    if (*n == 0) return text;
+    text.append(buffer, *n);
+  }
+}
+
+bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+fs::path join_file(const Layout& layout) { return layout.session_file.parent_path() / "join.once"; }
+
+Status swap_in(const MoveEntry& entry, std::string_view id) {
+  const fs::path backup = backup_path(entry, id);
+  for (const fs::path* path : {&backup, &entry.live_path, &entry.pack_path})
+    if (auto s = refuse_links(*path); !s) return s;
+  if (auto s = create_folders(backup.parent_path()); !s) return s;
+  // A missing live folder is created, so that it moves aside like any other and the pack's takes
+  // its place; "Absent" tells the restore to remove it again.
+  if (auto s = create_folders(entry.live_path); !s) return s;
+  if (auto s = platform::rename_noreplace(entry.live_path, backup); !s) return s;
+  return platform::rename_noreplace(entry.pack_path, entry.live_path);
+}
+
+Status wait_for_game() {
+  for (int attempt = 1; attempt <= kGameStartTries; ++attempt) {
+    auto running = is_process_running("BONELAB_Steam_Windows64");
+    if (!running) return fail(std::move(running.error()));
+    if (*running) return {};
+    if (attempt < kGameStartTries) sleep_for(kGameStartPause);
+  }
+  return fail("BONELAB ne démarre pas, vérifie SteamVR");
+}
+
+Status put_back(const MoveEntry& entry, std::string_view id, const SessionFile& record) {
+  const fs::path backup = backup_path(entry, id);
+  if (auto s = refuse_links(backup); !s) return s;
+  auto has_backup = entry_exists(backup);
+  if (!has_backup) return fail(std::move(has_backup.error()));
+  if (!*has_backup) return {};  // never moved, or already restored
+  if (auto s = refuse_links(entry.live_path); !s) return s;
+  if (auto s = refuse_links(entry.pack_path); !s) return s;
+  auto live = entry_exists(entry.live_path);
+  if (!live) return fail(std::move(live.error()));
+  if (*live) {
+    auto pack = entry_exists(entry.pack_path);
+    if (!pack) return fail(std::move(pack.error()));
+    if (*pack) return fail("Conflit de restauration Avrel");
+    if (auto s = platform::rename_noreplace(entry.live_path, entry.pack_path); !s) return s;
+  }
+  if (auto s = platform::rename_noreplace(backup, entry.live_path); !s) return s;
+  for (const auto& absent : record.absent)
+    if (absent == entry.live_path.string()) remove_empty_folder(entry.live_path);
+  // It still holds the other backups of its staging folder until the last one is put back.
+  remove_empty_folder(backup.parent_path());
+  return {};
+}
+
+}  // namespace
+
+fs::path backup_path(const MoveEntry& entry, std::string_view id) {
+  return entry.staging_root / ("personal-" + std::string(id)) / entry.live_path.filename();
+}
+
+Status launch_session(const Layout& layout, std::vector<platform::File>& held,
+                      const std::vector<Pack>& packs, std::string_view join_text) {
+  if (auto s = ensure_game_closed(); !s) return s;
+  auto pending = entry_exists(layout.session_file);
+  if (!pending) return fail(std::move(pending.error()));
+  if (*pending) return fail("Session en attente");
+
+  const std::string id = random_id();
+  SessionFile record;
+  for (const auto& path : absent_live_paths(layout.moves)) record.absent.push_back(path.string());
+  record.content = layout.content_dir.string();
+  record.game = layout.game_dir.string();
+  record.id = hyphenated_uuid(id);
+  auto text = session_file_text(record);
+  if (!text) return fail(std::move(text.error()));
+  // Written once, before anything moves: from here on the record alone can undo the session.
+  if (auto s = write_atomic(layout.session_file, *text); !s) return s;
+
+  for (const auto& entry : layout.moves)
+    if (auto s = swap_in(entry, id); !s) return s;
+
+  if (auto s = ensure_game_closed(); !s) return s;
+  const ExpectedModules expected = build_expected_modules(layout, packs);
+  auto modules = hold_expected_modules(expected);
+  if (!modules) return fail(std::move(modules.error()));
+  for (const char* folder : {"Mods", "Plugins", "UserLibs"})
+    if (auto s = refuse_unknown_files(layout.game_dir / folder, expected); !s) return s;
+  held.clear();
+  held = std::move(*modules);
+
+  if (auto s = write_atomic(join_file(layout), join_text); !s) return s;
+  if (auto s = open_target(kRunBonelabLink); !s) return s;
+  return wait_for_game();
+}
+
+Status restore_session(const Layout& layout) {
+  auto recorded = entry_exists(layout.session_file);
+  if (!recorded) return fail(std::move(recorded.error()));
+  if (!*recorded) return {};
+  if (auto s = ensure_game_closed(); !s) return s;
+
+  auto text = read_whole_file(layout.session_file);
+  if (!text) return fail(std::move(text.error()));
+  auto record = parse_session_file(*text);
+  if (!record) return fail(std::move(record.error()));
+  if (!equal_ignoring_ascii_case(record->game, layout.game_dir.string()) ||
+      !equal_ignoring_ascii_case(record->content, layout.content_dir.string()))
+    return fail("Chemin de jeu modifié pendant la session");
+  auto id = parse_uuid(record->id);
+  if (!id) return fail(std::move(id.error()));
+
+  for (auto entry = layout.moves.rbegin(); entry != layout.moves.rend(); ++entry)
+    if (auto s = put_back(*entry, *id, *record); !s) return s;
+
+  std::error_code ignored;
+  fs::remove(join_file(layout), ignored);
+  std::error_code ec;
+  fs::remove(layout.session_file, ec);
+  if (ec) return fail_os(ec.value());
+  return {};
+}
+
+Status recover_leftover_session() {
+  auto recorded = platform::entry_kind(app_data_dir() / "session.json");
+  if (!recorded || *recorded == platform::EntryKind::missing) return {};
+  auto lock = acquire_profile_lock();
+  if (!lock) return fail(std::move(lock.error()));
+  auto layout = build_layout();
+  if (!layout) return fail(std::move(layout.error()));
+  return restore_session(*layout);
+}
+
+}  // namespace avrel

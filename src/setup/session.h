@@ -1,0 +1,40 @@
+// One game session: the player's mod folders swapped for the pack's, the code modules verified and
+// held, the join file written and BONELAB started; then everything put back.
+//
+// A session lives on disk only ("session.json" and the "personal-" folders), never in memory, so
+// that any later process can finish a restore that a crash interrupted. The callers hold the
+// profile lock around every call here.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/error.h"
+#include "platform/fs.h"
+#include "setup/layout.h"
+#include "setup/pack.h"
+
+namespace avrel {
+
+// Where a move entry's own folder waits during the session whose identifier (32 hexadecimal
+// digits) is given: "personal-{id}" in its staging folder, under the live folder's name.
+std::filesystem::path backup_path(const MoveEntry& entry, std::string_view id);
+
+// Records the session, swaps the eight folders, verifies and holds the code modules (they replace
+// what `held` held), refuses unlisted files in "Mods", "Plugins" and "UserLibs", writes "join.once"
+// and starts BONELAB, waiting up to 240 tries for it to run. Nothing is undone on failure: once the
+// record is written, the caller's restore puts back whatever moved.
+Status launch_session(const Layout& layout, std::vector<platform::File>& held,
+                      const std::vector<Pack>& packs, std::string_view join_text);
+
+// Puts back what "session.json" records, in reverse order, then removes "join.once" and the
+// record. Succeeds at once without a record; a restore that stopped part-way resumes on the next
+// call, since restored entries have no backup left.
+Status restore_session(const Layout& layout);
+
+// The restore at start-up after a crash, under the profile lock; nothing to do without a record.
+Status recover_leftover_session();
+
+}  // namespace avrel
