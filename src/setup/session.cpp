@@ -63,7 +63,9 @@ bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
   return true;
 }
 
-fs::path join_file(const Layout& layout) { return layout.session_file.parent_path() / "join.once"; }
+fs::path join_file(const Layout& layout) {
+  return layout.session_file.parent_path() / "join.once";
+}
 
 Status swap_in(const MoveEntry& entry, std::string_view id) {
   const fs::path backup = backup_path(entry, id);
@@ -87,12 +89,24 @@ Status wait_for_game() {
   return fail("BONELAB ne démarre pas, vérifie SteamVR");
 }
 
+bool is_absent(const MoveEntry& entry, const SessionFile& record) {
+  for (const auto& absent : record.absent)
+    if (absent == entry.live_path.string()) return true;
+  return false;
+}
+
 Status put_back(const MoveEntry& entry, std::string_view id, const SessionFile& record) {
   const fs::path backup = backup_path(entry, id);
   if (auto s = refuse_links(backup); !s) return s;
   auto has_backup = entry_exists(backup);
   if (!has_backup) return fail(std::move(has_backup.error()));
-  if (!*has_backup) return {};  // never moved, or already restored
+  if (!*has_backup) {
+    // Never moved, or already put back. A launch killed between making this entry's folders and
+    // moving them leaves them empty: they go too, so that nothing of the session remains.
+    if (is_absent(entry, record)) remove_empty_folder(entry.live_path);
+    remove_empty_folder(backup.parent_path());
+    return {};
+  }
   if (auto s = refuse_links(entry.live_path); !s) return s;
   if (auto s = refuse_links(entry.pack_path); !s) return s;
   auto live = entry_exists(entry.live_path);
@@ -104,8 +118,7 @@ Status put_back(const MoveEntry& entry, std::string_view id, const SessionFile& 
     if (auto s = platform::rename_noreplace(entry.live_path, entry.pack_path); !s) return s;
   }
   if (auto s = platform::rename_noreplace(backup, entry.live_path); !s) return s;
-  for (const auto& absent : record.absent)
-    if (absent == entry.live_path.string()) remove_empty_folder(entry.live_path);
+  if (is_absent(entry, record)) remove_empty_folder(entry.live_path);
   // It still holds the other backups of its staging folder until the last one is put back.
   remove_empty_folder(backup.parent_path());
   return {};

@@ -96,9 +96,9 @@ class SessionTest : public ::testing::Test {
 
   Tree tree() const {
     Tree t;
-    for (const fs::path& root : {layout_.game_dir, layout_.content_dir,
-                                 layout_.moves.front().staging_root,
-                                 layout_.moves.back().staging_root})
+    for (const fs::path& root :
+         {layout_.game_dir, layout_.content_dir, layout_.moves.front().staging_root,
+          layout_.moves.back().staging_root})
       snapshot(root, world_.root(), t);
     return t;
   }
@@ -127,8 +127,9 @@ TEST_F(SessionTest, LaunchSwapsHoldsWritesJoinAndStartsTheGame) {
   ASSERT_TRUE(record);
   EXPECT_EQ(record->game, layout_.game_dir.string());
   EXPECT_EQ(record->content, layout_.content_dir.string());
-  EXPECT_EQ(record->absent, (std::vector<std::string>{layout_.moves[kUserLibs].live_path.string(),
-                                                      layout_.moves[kFusionStaging].live_path.string()}));
+  EXPECT_EQ(record->absent,
+            (std::vector<std::string>{layout_.moves[kUserLibs].live_path.string(),
+                                      layout_.moves[kFusionStaging].live_path.string()}));
   ASSERT_EQ(record->id.size(), 36u);
   const std::string id = *parse_uuid(record->id);
 
@@ -141,8 +142,8 @@ TEST_F(SessionTest, LaunchSwapsHoldsWritesJoinAndStartsTheGame) {
             "the player's own mod");
   // version.dll, MelonLoader.dll, BoneLib.dll, Fusion.dll, AvrelRP.dll and Lib.DLL.
   EXPECT_EQ(held_.size(), 6u);
-  EXPECT_FALSE(platform::open_locked(layout_.game_dir / "Mods/BoneLib.dll", platform::Share::none,
-                                     false));
+  EXPECT_FALSE(
+      platform::open_locked(layout_.game_dir / "Mods/BoneLib.dll", platform::Share::none, false));
 
   EXPECT_EQ(test::read_file(join_file()), kJoin);
   EXPECT_EQ(world_.wait_for_opened(1), std::vector<std::string>{"steam://rungameid/1592190"});
@@ -278,28 +279,32 @@ TEST_F(SessionTest, RecoveryWithoutRecordTouchesNothingAndWaitsForNoLock) {
 
 // Nothing lost, measured: whatever stops a launch, the restore gives back the tree as it was.
 enum class Break {
-  link_at_pack,     // the entry's pack folder is a link: refused before that entry moves
-  missing_pack,     // the entry's pack folder is gone: fails between its two renames
-  wrong_digest,     // all swapped, a module differs
-  unknown_file,     // all swapped, an unlisted file deep under "Mods"
-  never_starts,     // all swapped and held, the game does not start
-  complete,         // the game starts and is closed
+  link_at_pack,  // the entry's pack folder is a link: refused before that entry moves
+  missing_pack,  // the entry's pack folder is gone: fails between its two renames
+  wrong_digest,  // all swapped, a module differs
+  unknown_file,  // all swapped, an unlisted file deep under "Mods"
+  never_starts,  // all swapped and held, the game does not start
+  complete,      // the game starts and is closed
 };
 
 struct Interruption {
   std::string name;
   Break how;
-  size_t entry = 0;               // for the first two
+  size_t entry = 0;                // for the first two
   std::optional<size_t> conflict;  // a restore stopped by a conflict at this entry, then resumed
-  bool recover = false;           // finish with recover_leftover_session instead of restore_session
+  bool recover = false;  // finish with recover_leftover_session instead of restore_session
 };
+
+void PrintTo(const Interruption& c, std::ostream* os) {
+  *os << c.name;
+}
 
 std::vector<Interruption> interruptions() {
   std::vector<Interruption> all;
   for (size_t i = 0; i < 8; ++i) {
     all.push_back({"LinkAtEntry" + std::to_string(i + 1), Break::link_at_pack, i, {}, i % 2 == 1});
-    all.push_back({"MissingPackAtEntry" + std::to_string(i + 1), Break::missing_pack, i, {},
-                   i % 2 == 0});
+    all.push_back(
+        {"MissingPackAtEntry" + std::to_string(i + 1), Break::missing_pack, i, {}, i % 2 == 0});
   }
   all.push_back({"WrongDigest", Break::wrong_digest, 0, {}, false});
   all.push_back({"UnknownFile", Break::unknown_file, 0, {}, true});
@@ -351,7 +356,9 @@ TEST_P(NothingLost, RestoreGivesBackTheWholeTree) {
       ASSERT_TRUE(launched) << launched.error().chain_text();
     } else {
       ASSERT_FALSE(launched);
-      if (!expected_error.empty()) EXPECT_EQ(launched.error().message(), expected_error);
+      if (!expected_error.empty()) {
+        EXPECT_EQ(launched.error().message(), expected_error);
+      }
     }
   }
   ASSERT_TRUE(fs::exists(layout_.session_file));
@@ -372,7 +379,7 @@ TEST_P(NothingLost, RestoreGivesBackTheWholeTree) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Session, NothingLost, ::testing::ValuesIn(interruptions()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& row) { return row.param.name; });
 
 // A launch killed outright: the record alone lets a later process put everything back.
 TEST_F(SessionTest, NothingLostWhenTheLaunchingProcessIsKilled) {
