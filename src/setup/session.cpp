@@ -1,6 +1,8 @@
 #include "setup/session.h"
 
 #include <chrono>
+#include <span>
+#include <string>
 #include <system_error>
 
 #include "core/clock.h"
