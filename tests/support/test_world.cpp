@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/files.h"
+
 namespace avrel::test {
 namespace fs = std::filesystem;
 
@@ -45,9 +47,10 @@ TestWorld::TestWorld() {
 
 TestWorld::~TestWorld() {
   // A game left running would make the next test's game check fail.
-  const std::string pid = read_file(fake_game_control() / "pid");
-  if (process_alive(pid)) {
-    ::kill(std::stoi(pid), SIGKILL);
+  if (fake_game_running()) {
+    write_file(fake_game_control() / "quit", "0");
+    const std::string pid = read_file(fake_game_control() / "pid");
+    if (process_alive(pid)) ::kill(std::stoi(pid), SIGKILL);
     wait_for_fake_game(false);
   }
   ::setenv("PATH", old_path_.c_str(), 1);
@@ -132,8 +135,10 @@ void TestWorld::start_fake_game() {
                           fake_game_control().string()});
 }
 
+// The process check sees the game before its first instruction runs, so the check decides whether
+// it runs; its pid file says only that it has read "join.once".
 bool TestWorld::fake_game_running() const {
-  return process_alive(read_file(fake_game_control() / "pid"));
+  return is_process_running("BONELAB_Steam_Windows64").value_or(false);
 }
 
 bool TestWorld::wait_for_fake_game(bool running) const {
@@ -153,6 +158,8 @@ void TestWorld::stop_fake_game(int exit_code) {
 }
 
 std::optional<std::string> TestWorld::fake_game_join_text() const {
+  for (int i = 0; i < 1000 && !fs::exists(fake_game_control() / "pid"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   const fs::path seen = fake_game_control() / "join-seen";
   if (!fs::exists(seen)) return std::nullopt;
   return read_file(seen);

@@ -51,10 +51,11 @@ class TestWorld {
   void start_fake_game();
   // Waits up to a few seconds for the game to run, or to have ended; false when it did not.
   bool wait_for_fake_game(bool running) const;
+  // Whether the process check sees the game, as the code under test would.
   bool fake_game_running() const;
   // Tells the game to exit with `exit_code` and waits until it has.
   void stop_fake_game(int exit_code = 0);
-  // What the game read from "join.once"; nothing when it found no such file.
+  // What the game read from "join.once", once it has read it; nothing when it found no such file.
   std::optional<std::string> fake_game_join_text() const;
   std::filesystem::path fake_game_control() const;
 

@@ -3,7 +3,7 @@
 // name, and started by the fake xdg-open (or by a test) with its control folder as only argument.
 //
 // The control folder, all written by TestWorld:
-//   pid           written by the game once it runs
+//   pid           written by the game once it has looked at "join.once"
 //   join-seen     the text the game read from "join.once" (absent when there was none)
 //   status-words  words written in turn to "join.status", one per line, 50 ms apart
 //   quit          the game exits once this appears, with the code the file holds

@@ -1,0 +1,23 @@
+// Linked into every test program whose tests start the fake game or check that BONELAB is closed.
+// The process check sees the whole machine, so such test processes run one at a time machine-wide,
+// also across separate checkouts whose suites run at once. ctest's resource lock only orders the
+// tests of one run; this lock, held for the life of the process, orders them all.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+namespace {
+
+const int held = [] {
+  const auto path = std::filesystem::temp_directory_path() / "avrel-tests-bonelab.lock";
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd >= 0)
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+  return fd;
+}();
+
+}  // namespace
