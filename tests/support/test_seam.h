@@ -1,0 +1,39 @@
+// The test build's side of the HTTP seam (src/api/http_seam.h): which compiled-in host names go
+// to which loopback port, which extra root is trusted, and a cap on time-outs.
+//
+// Only programs that link avrel_test_seam have these; the shipped launcher links the shipped seam
+// instead. FakeHttps (fake_https.h) routes its hosts and trusts the test CA by itself, so most
+// tests never call these directly.
+//
+// A test build started as a separate process (avrel-launcher-test) reads the same from two
+// variables, once at its first request:
+//   AVREL_TEST_ROUTES  "host=port,host=port" (loopback ports)
+//   AVREL_TEST_ROOTS   path of a PEM file of extra roots
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace avrel::test {
+
+// Connects every request for `host` to 127.0.0.1:port, replacing an earlier route of that host.
+void route_host(std::string_view host, int port);
+// Drops the route of `host` when it still leads to `port`.
+void unroute_host(std::string_view host, int port);
+// Trusts the PEM certificates beside the compiled-in roots (once for the same text).
+void trust_root(const std::string& pem);
+// Caps every time-out of later requests (connect, read, whole request); nothing lifts the cap.
+void set_time_limit(std::optional<std::chrono::milliseconds> limit);
+
+// Caps the time-outs while it lives.
+class TimeLimit {
+ public:
+  explicit TimeLimit(std::chrono::milliseconds limit) { set_time_limit(limit); }
+  ~TimeLimit() { set_time_limit(std::nullopt); }
+  TimeLimit(const TimeLimit&) = delete;
+  TimeLimit& operator=(const TimeLimit&) = delete;
+};
+
+}  // namespace avrel::test
