@@ -16,8 +16,8 @@ foreach(var AVREL_API_HOST AVREL_CONTENT_HOST AVREL_SIGNIN_HOST AVREL_DISCORD_PI
   endif()
 endforeach()
 
-set(AVREL_GENERATED_DIR ${PROJECT_BINARY_DIR}/generated)
-file(CONFIGURE OUTPUT ${AVREL_GENERATED_DIR}/config/hosts.h CONTENT [=[
+set(AVREL_CONFIG_DIR ${PROJECT_BINARY_DIR}/config)
+file(CONFIGURE OUTPUT ${AVREL_CONFIG_DIR}/config/hosts.h CONTENT [=[
 // Generated from cmake/hosts.cmake; edit the CMake settings, not this file.
 #pragma once
 
@@ -36,4 +36,4 @@ constexpr std::string_view modio_site_host() { return "@AVREL_MODIO_SITE_HOST@";
 ]=] @ONLY)
 
 add_library(avrel_hosts INTERFACE)
-target_include_directories(avrel_hosts INTERFACE ${AVREL_GENERATED_DIR})
+target_include_directories(avrel_hosts INTERFACE ${AVREL_CONFIG_DIR})

@@ -1,6 +1,7 @@
 #include "main/check.h"
 
 #include "api/backend_client.h"
+#include "setup/pack_list.h"
 
 namespace avrel {
 
@@ -9,8 +10,10 @@ Result<std::string> run_check(bool /*with_modules*/) {
   if (!status) return fail(std::move(status.error()));
   auto catalog = get_json("catalog.json");
   if (!catalog) return fail(std::move(catalog.error()));
-  // The steps from the package list on come with their own subsystems.
-  return fail("Liste des paquets absente de cette version");
+  auto packs = load_packs(*catalog);
+  if (!packs) return fail(std::move(packs.error()));
+  // From the account on, the steps come with their own subsystems.
+  return fail("Compte Avrel absent de cette version");
 }
 
 }  // namespace avrel
