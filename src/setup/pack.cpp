@@ -14,19 +14,24 @@ std::string key_name(PackField field) {
   return "\"" + std::string(kFieldKeys[static_cast<size_t>(field)]) + "\"";
 }
 
+// JSON text of a value for an error; never throws, also for text that is not UTF-8.
+std::string quoted(const json& value) {
+  return value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 std::string describe(const json& value) {
   switch (value.type()) {
     case json::value_t::null:
       return "null";
     case json::value_t::boolean:
-      return "boolean " + value.dump();
+      return "boolean " + quoted(value);
     case json::value_t::number_integer:
     case json::value_t::number_unsigned:
-      return "integer " + value.dump();
+      return "integer " + quoted(value);
     case json::value_t::number_float:
-      return "floating point " + value.dump();
+      return "floating point " + quoted(value);
     case json::value_t::string:
-      return "string " + value.dump();
+      return "string " + quoted(value);
     case json::value_t::array:
       return "sequence";
     case json::value_t::object:
@@ -54,7 +59,8 @@ Result<uint64_t> read_bytes(const json& value) {
   if (value.is_number_integer()) {
     const auto n = value.get<int64_t>();
     if (n >= 0) return static_cast<uint64_t>(n);
-    return fail("invalid value: integer " + value.dump() + ", expected an unsigned 64-bit integer");
+    return fail("invalid value: integer " + quoted(value) +
+                ", expected an unsigned 64-bit integer");
   }
   return invalid_type(value, "an unsigned 64-bit integer");
 }
@@ -112,7 +118,7 @@ Result<json> parse_strict(std::string_view text) {
   try {
     return json::parse(text.begin(), text.end(), watch);
   } catch (const DuplicateKey& d) {
-    return fail("duplicate field " + json(d.key).dump());
+    return fail("duplicate field " + quoted(json(d.key)));
   } catch (const json::exception& e) {
     return fail(e.what());
   }

@@ -96,7 +96,8 @@ Result<fs::path> find_steam_app_dir(uint32_t app_id) {
     std::error_code ec;
     if (!fs::is_directory(candidate, ec)) continue;
     if (app_id == kBonelabAppId && !fs::is_regular_file(candidate / kBonelabExe, ec)) continue;
-    return fs::path(with_separator(candidate.string(), fs::path::preferred_separator));
+    return fs::path(
+        with_separator(candidate.string(), static_cast<char>(fs::path::preferred_separator)));
   }
   return fail(std::string(app_id == kBonelabAppId ? "BONELAB" : "SteamVR") +
               " est introuvable dans Steam");

@@ -74,6 +74,9 @@ TEST(PackReaders, SequencesStopAtTheFirstFault) {
   EXPECT_EQ(visit_pack_seq_value(json::object()).error().message(),
             "invalid type: map, expected a sequence");
   EXPECT_TRUE(visit_pack_seq_value(json::array())->empty());
+  // A value built in code need not be UTF-8; the error still reads.
+  EXPECT_EQ(visit_pack_seq_value(json("\xff")).error().message(),
+            "invalid type: string \"\uFFFD\", expected a sequence");
 }
 
 TEST(PackField, ExactSpellingOnly) {
