@@ -1,5 +1,6 @@
 #include "api/auth_session.h"
 
+#include "api/credential_store.h"
 #include "core/clock.h"
 #include "core/files.h"
 
@@ -37,6 +38,11 @@ SignedInSession& signed_in_session() {
 
 std::string login_key() {
   return random_id() + random_id();
+}
+
+void clear_session() {
+  (void)signed_in_session().take();
+  retire_session_key();  // after the lock is released: it touches files and starts a thread
 }
 
 Result<std::string> current_account() {

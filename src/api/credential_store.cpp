@@ -107,6 +107,19 @@ std::optional<std::string> load_session_key() {
   return read_session_key_file(data / kSessionKeyFile);
 }
 
+void retire_session_key() {
+  const fs::path data = app_data_dir();
+  const fs::path stored = data / kSessionKeyFile;
+  if (entry_exists(stored)) {
+    // A key that cannot be moved aside is deleted, so that it is never used again.
+    if (!platform::rename_noreplace(stored, data / ("revoke-" + random_id() + ".bin"))) {
+      std::error_code ignored;
+      fs::remove(stored, ignored);
+    }
+  }
+  spawn_revocation_worker();
+}
+
 Result<fs::path> modio_token_path(std::string_view account) {
   if (account.empty() || account.size() > 32 || !is_decimal(account))
     return fail("Compte Avrel requis");

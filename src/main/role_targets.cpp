@@ -1,5 +1,6 @@
 #include "main/role_targets.h"
 
+#include "api/credential_store.h"
 #include "ui/window.h"
 
 namespace avrel {
@@ -8,7 +9,10 @@ Status run_watcher_role() {
   return fail("Surveillance de session absente de cette version");
 }
 
-void start_window_background_work() {}
+// Keys retired in an earlier run are revoked beside the window.
+void start_window_background_work() {
+  spawn_revocation_worker();
+}
 
 Status run_window_role(const std::vector<std::string>& args) {
   return run_window(args);
