@@ -38,4 +38,19 @@ std::string jpeg_of(uint32_t width, uint32_t height) {
   return out;
 }
 
+std::string noisy_png(uint32_t width, uint32_t height) {
+  std::vector<uint8_t> px(size_t{width} * height * 4);
+  uint32_t x = 2463534242u;
+  for (auto& b : px) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    b = static_cast<uint8_t>(x);
+  }
+  std::string out;
+  stbi_write_png_to_func(append, &out, static_cast<int>(width), static_cast<int>(height), 4,
+                         px.data(), static_cast<int>(width * 4));
+  return out;
+}
+
 }  // namespace avrel::test
