@@ -188,7 +188,7 @@ class HttpTransfer {
     curl_easy_setopt(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(e, CURLOPT_USERAGENT, user_agent().c_str());
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS,
-                     static_cast<long>(capped(settings.connect_timeout).count()));
+                     static_cast<long>(settings.connect_timeout.count()));
     if (request.timeout.count() > 0) {
       curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(capped(request.timeout).count()));
     }
@@ -236,6 +236,8 @@ class HttpTransfer {
     curl_easy_setopt(e, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &HttpTransfer::on_body);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &HttpTransfer::on_connected);
+    curl_easy_setopt(e, CURLOPT_PREREQDATA, this);
     curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &HttpTransfer::on_progress);
     curl_easy_setopt(e, CURLOPT_XFERINFODATA, this);
@@ -273,16 +275,19 @@ class HttpTransfer {
         if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy_) finish(msg->data.result);
       }
       if (finished_ || done()) return;
-      const auto idle = SteadyClock::now() - last_data_;
-      if (idle >= read_timeout_) {
-        finish(CURLE_OPERATION_TIMEDOUT, "Operation timed out: nothing received for " +
-                                             std::to_string(read_timeout_.count()) +
-                                             " milliseconds");
-        return;
+      // Until the connection stands, the connect time-out is libcurl's to keep.
+      Ms wait{1000};
+      if (connected_) {
+        const auto idle = SteadyClock::now() - last_data_;
+        if (idle >= read_timeout_) {
+          finish(CURLE_OPERATION_TIMEDOUT, "Operation timed out: nothing received for " +
+                                               std::to_string(read_timeout_.count()) +
+                                               " milliseconds");
+          return;
+        }
+        wait = std::min(wait, std::chrono::duration_cast<Ms>(read_timeout_ - idle) + Ms(1));
       }
-      const auto left = std::chrono::duration_cast<Ms>(read_timeout_ - idle) + Ms(1);
-      curl_multi_poll(multi_, nullptr, 0, static_cast<int>(std::min(left, Ms(1000)).count()),
-                      nullptr);
+      curl_multi_poll(multi_, nullptr, 0, static_cast<int>(wait.count()), nullptr);
     }
   }
 
@@ -344,6 +349,14 @@ class HttpTransfer {
     return n;
   }
 
+  // The connection stands and the request is about to go out.
+  static int on_connected(void* self, char*, char*, int, int) {
+    auto* t = static_cast<HttpTransfer*>(self);
+    t->connected_ = true;
+    t->last_data_ = SteadyClock::now();
+    return CURL_PREREQFUNC_OK;
+  }
+
   static int on_progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t ulnow) {
     auto* t = static_cast<HttpTransfer*>(self);
     if (ulnow > t->sent_) {
@@ -366,6 +379,7 @@ class HttpTransfer {
   char errbuf_[CURL_ERROR_SIZE] = {};
 
   Ms read_timeout_{0};
+  bool connected_ = false;
   SteadyClock::time_point last_data_ = SteadyClock::now();
   curl_off_t sent_ = 0;
 

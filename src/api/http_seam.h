@@ -18,7 +18,7 @@ struct Overrides {
   std::vector<std::string> connect_to;
   // PEM certificates trusted beside the compiled-in roots.
   std::string extra_roots_pem;
-  // Caps every time-out of a request at this length.
+  // Caps the read time-out and the whole-request time-out of a request at this length.
   std::optional<std::chrono::milliseconds> time_limit;
 };
 

@@ -24,10 +24,10 @@ void route_host(std::string_view host, int port);
 void unroute_host(std::string_view host, int port);
 // Trusts the PEM certificates beside the compiled-in roots (once for the same text).
 void trust_root(const std::string& pem);
-// Caps every time-out of later requests (connect, read, whole request); nothing lifts the cap.
+// Caps the read and whole-request time-outs of later requests (connecting keeps its own).
 void set_time_limit(std::optional<std::chrono::milliseconds> limit);
 
-// Caps the time-outs while it lives.
+// Caps those time-outs while it lives.
 class TimeLimit {
  public:
   explicit TimeLimit(std::chrono::milliseconds limit) { set_time_limit(limit); }
