@@ -1,0 +1,119 @@
+// The fake backend that the local stack serves holds together through the real client: a browser
+// sign-in, the characters API, an admission, a package download and the outside hosts.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "api/backend_client.h"
+#include "config/hosts.h"
+#include "support/fake_backend.h"
+#include "support/test_world.h"
+
+namespace avrel {
+namespace {
+
+using nlohmann::json;
+
+std::string https(std::string_view host, std::string_view path) {
+  return "https://" + std::string(host) + path.data();
+}
+
+TEST(FakeBackend, SignInCharactersAndAdmissionHoldTogether) {
+  test::FakeBackend backend;
+
+  auto start = auth_call("start", std::string(64, 'a'));
+  ASSERT_TRUE(start) << start.error().message();
+  const std::string state = (*start)["state"];
+  EXPECT_EQ(state.size(), 43u);
+
+  HttpRequest page;
+  page.url = https(signin_host(), "/start?state=" + state);
+  auto shown = backend_agent().send(page);
+  ASSERT_TRUE(shown) << shown.error().message();
+  EXPECT_EQ(shown->status, 200);
+  EXPECT_NE(shown->body.find("name=\"state\" value=\"" + state + "\""), std::string::npos);
+  page.url = https(signin_host(), "/start?state=unknown");
+  EXPECT_EQ(backend_agent().send(page)->status, 404);
+
+  auto waiting = auth_call("poll", std::string(64, 'a'));
+  ASSERT_TRUE(waiting);
+  EXPECT_EQ((*waiting)["waiting"], true);
+  ASSERT_TRUE(backend.approve_sign_in(state));
+  auto signed_in = auth_call("poll", std::string(64, 'a'));
+  ASSERT_TRUE(signed_in);
+  const std::string session = (*signed_in)["session"];
+  EXPECT_EQ(session.size(), 64u);
+  EXPECT_EQ((*signed_in)["account"], test::kFakeSteamId);
+  EXPECT_EQ((*auth_call("resume", session))["account"], test::kFakeSteamId);
+
+  auto call = [&](json body) {
+    body["Steam"] = test::kFakeSteamId;
+    body["Proof"] = session;
+    return post_json("characters/api", std::move(body));
+  };
+  auto created = call({{"Action", "create"},
+                       {"First", "Ada"},
+                       {"Last", "Rivière"},
+                       {"Avatar", test::FakeBackend::sample_catalog()["avatars"][1]["barcode"]},
+                       {"Id", ""}});
+  ASSERT_TRUE(created) << created.error().message();
+  const json character = (*created)["Account"]["Profiles"][0];
+  EXPECT_EQ((*created)["Created"], character["Id"]);
+
+  auto challenge = get_json("rp/challenge");
+  ASSERT_TRUE(challenge);
+  auto ticket = post_json("rp/ticket", {{"avatar", character["Avatar"]},
+                                        {"id", character["Id"]},
+                                        {"nonce", (*challenge)["nonce"]},
+                                        {"proof", ""},
+                                        {"proposal", ""},
+                                        {"steam", test::kFakeSteamId}});
+  ASSERT_TRUE(ticket) << ticket.error().message();
+  auto confirmed = call({{"Action", "confirm"}, {"Id", (*ticket)["ticket"]}});
+  ASSERT_TRUE(confirmed);
+  EXPECT_EQ((*confirmed)["Confirmed"], true);
+
+  // A session the fake no longer knows is refused with the word that signs the player out.
+  ASSERT_TRUE(auth_call("logout", session));
+  auto gone = call({{"Action", "list"}});
+  ASSERT_FALSE(gone);
+  EXPECT_NE(gone.error().message().find("expirée"), std::string::npos);
+  EXPECT_EQ((*auth_call("resume", session))["expired"], true);
+}
+
+TEST(FakeBackend, ServesCatalogPackagesPictureAndModio) {
+  test::TestWorld world;
+  const auto packages = world.root() / "packages";
+  std::filesystem::create_directories(packages);
+  test::write_file(packages / "melon.zip", "zip bytes");
+  test::FakeBackend::Options options;
+  options.packages_dir = packages;
+  test::FakeBackend backend(options);
+
+  auto catalog = get_json("catalog.json");
+  ASSERT_TRUE(catalog);
+  EXPECT_EQ(*catalog, test::FakeBackend::sample_catalog());
+
+  auto stream = backend_agent().stream_get(backend_url("release-03/melon.zip"), 4);
+  ASSERT_TRUE(stream) << stream.error().message();
+  EXPECT_EQ(stream->status(), 206);
+  EXPECT_EQ(*stream->read_to_end(), "bytes");
+  EXPECT_EQ(backend_agent().stream_get(backend_url("release-03/..%2Fsecret")).error().http_status(),
+            404);
+
+  HttpRequest picture;
+  picture.url = https(discord_picture_host(), "/avatars/1/abc.png?size=64");
+  auto png = backend_agent().send(picture);
+  ASSERT_TRUE(png);
+  EXPECT_TRUE(png->body.starts_with("\x89PNG"));
+
+  HttpRequest subscribed;
+  subscribed.url = https(modio_api_host(), "/v1/me/subscribed?game_id=3809&_limit=100&_offset=0");
+  subscribed.headers = {"Authorization: Bearer token", "X-Modio-Platform: WINDOWS"};
+  auto mods = HttpClient().send(subscribed);
+  ASSERT_TRUE(mods) << mods.error().message();
+  EXPECT_EQ(json::parse(mods->body)["result_total"], 0);
+}
+
+}  // namespace
+}  // namespace avrel

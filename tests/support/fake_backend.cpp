@@ -1,0 +1,434 @@
+#include "support/fake_backend.h"
+
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+#include <stb_image_write.h>
+
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <set>
+#include <sstream>
+
+#include "config/hosts.h"
+
+namespace avrel::test {
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kPolyBlank = "c3534c5a-94b2-40a4-912a-24a8506f6c79";
+constexpr uint64_t kSessionSeconds = 30 * 24 * 3600;
+
+std::string random_hex(size_t bytes) {
+  std::vector<unsigned char> raw(bytes);
+  RAND_bytes(raw.data(), static_cast<int>(raw.size()));
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  for (unsigned char b : raw) {
+    out += digits[b >> 4];
+    out += digits[b & 15];
+  }
+  return out;
+}
+
+// 43 characters of the URL-safe base64 alphabet, as the launcher expects of a state.
+std::string random_state() {
+  static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+  unsigned char raw[43];
+  RAND_bytes(raw, sizeof raw);
+  std::string out;
+  for (unsigned char b : raw) out += alphabet[b & 63];
+  return out;
+}
+
+std::string base64(const std::string& bytes) {
+  std::string out(4 * ((bytes.size() + 2) / 3), '\0');
+  const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                reinterpret_cast<const unsigned char*>(bytes.data()),
+                                static_cast<int>(bytes.size()));
+  out.resize(static_cast<size_t>(n));
+  return out;
+}
+
+std::optional<std::string> read_whole(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+uint64_t now_seconds() {
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(
+                                   std::chrono::system_clock::now().time_since_epoch())
+                                   .count());
+}
+
+// The account picture, a 64-pixel square in the accent colour.
+std::string picture_png() {
+  std::vector<unsigned char> pixels(64 * 64 * 4);
+  for (size_t i = 0; i < pixels.size(); i += 4) {
+    pixels[i] = 0x40;
+    pixels[i + 1] = 0xE6;
+    pixels[i + 2] = 0xC7;
+    pixels[i + 3] = 0xFF;
+  }
+  std::string out;
+  stbi_write_png_to_func(
+      [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                                   static_cast<size_t>(size));
+      },
+      &out, 64, 64, 4, pixels.data(), 64 * 4);
+  return out;
+}
+
+FakeReply refusal(int status, std::string text) {
+  return FakeReply::text(status, std::move(text), "text/plain; charset=utf-8");
+}
+
+FakeReply html(std::string page, int status = 200) {
+  return FakeReply::text(status,
+                         "<!doctype html>\n<html lang=\"fr\"><head><meta charset=\"utf-8\">"
+                         "<title>Connexion Avrel</title></head><body>\n" +
+                             page + "\n</body></html>\n",
+                         "text/html; charset=utf-8");
+}
+
+bool is_plain_file_name(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of("/\\") == std::string::npos;
+}
+
+}  // namespace
+
+class FakeBackend::State {
+ public:
+  explicit State(const Options& options)
+      : options_(options),
+        api_({std::string(api_host())}, options.server),
+        content_({std::string(content_host())}, options.server),
+        signin_({std::string(signin_host())}, options.server),
+        pictures_({std::string(discord_picture_host())}, options.server),
+        modio_({std::string(modio_api_host())}, options.server),
+        catalog_(sample_catalog()) {
+    serve_api();
+    serve_content();
+    serve_signin();
+    pictures_.otherwise([](const RecordedRequest& r) {
+      if (r.method == "GET" && r.path.starts_with("/avatars/") && r.path.ends_with(".png")) {
+        return FakeReply::text(200, picture_png(), "image/png");
+      }
+      return FakeReply::text(404, "");
+    });
+    modio_.on("GET", "/v1/me/subscribed", [](const RecordedRequest& r) {
+      if (!r.header("Authorization").value_or("").starts_with("Bearer ")) {
+        return FakeReply::json({{"error", {{"code", 401}}}}, 401);
+      }
+      return FakeReply::json({{"data", json::array()},
+                              {"result_count", 0},
+                              {"result_offset", 0},
+                              {"result_limit", 100},
+                              {"result_total", 0}});
+    });
+  }
+
+  FakeHttps& api() { return api_; }
+  FakeHttps& content() { return content_; }
+  FakeHttps& signin() { return signin_; }
+  FakeHttps& pictures() { return pictures_; }
+  FakeHttps& modio() { return modio_; }
+
+  std::string routes() const {
+    std::string out;
+    for (const FakeHttps* s : {&api_, &content_, &signin_, &pictures_, &modio_}) {
+      for (const auto& host : s->hosts()) {
+        if (!out.empty()) out += ',';
+        out += host + "=" + std::to_string(s->port());
+      }
+    }
+    return out;
+  }
+
+  void set_catalog(json catalog) {
+    std::lock_guard lock(mutex_);
+    catalog_ = std::move(catalog);
+  }
+
+  bool approve(const std::string& state) {
+    std::lock_guard lock(mutex_);
+    auto it = key_by_state_.find(state);
+    if (it == key_by_state_.end()) return false;
+    approved_.insert(it->second);
+    return true;
+  }
+
+ private:
+  struct Account {
+    json profiles = json::array();
+    json locked = json::array();
+    uint64_t limit = 3;
+  };
+
+  json session_answer(const std::string& steam, uint64_t expires) const {
+    return {{"account", steam},
+            {"expires", expires},
+            {"nick", kFakeNick},
+            {"discord", "100000000000000001"},
+            {"avatar", "a1b2c3d4e5f6"}};
+  }
+
+  json account_document(const std::string& steam, const std::string& created = "") {
+    Account& a = accounts_[steam];
+    return {
+        {"Account",
+         {{"Steam", steam}, {"Profiles", a.profiles}, {"Locked", a.locked}, {"Limit", a.limit}}},
+        {"Created", created}};
+  }
+
+  void serve_signin() {
+    signin_.on("POST", "/start", [this](const RecordedRequest& r) {
+      const std::string key = r.json().value("key", "");
+      if (key.empty()) return refusal(400, "Clé de connexion absente");
+      std::lock_guard lock(mutex_);
+      const std::string state = random_state();
+      key_by_state_[state] = key;
+      return FakeReply::json({{"state", state}});
+    });
+    signin_.on("GET", "/start", [this](const RecordedRequest& r) {
+      const std::string state = r.query("state").value_or("");
+      {
+        std::lock_guard lock(mutex_);
+        if (!key_by_state_.contains(state)) return html("<p>Lien de connexion inconnu.</p>", 404);
+      }
+      // The state was issued by this fake, so it holds only URL-safe characters.
+      return html(
+          "<h1>Avrel RP · pile locale</h1>\n"
+          "<p>Ce serveur local tient lieu de Discord : un clic te connecte.</p>\n"
+          "<form method=\"post\" action=\"/approve\">"
+          "<input type=\"hidden\" name=\"state\" value=\"" +
+          state + "\"><button type=\"submit\">Se connecter en tant que " + kFakeNick +
+          "</button></form>");
+    });
+    signin_.on("POST", "/approve", [this](const RecordedRequest& r) {
+      if (!approve(r.query("state").value_or(""))) {
+        return html("<p>Lien de connexion inconnu.</p>", 404);
+      }
+      return html("<p>Connexion réussie · Tu peux revenir au launcher.</p>");
+    });
+    signin_.on("POST", "/poll", [this](const RecordedRequest& r) {
+      const std::string key = r.json().value("key", "");
+      std::lock_guard lock(mutex_);
+      if (!approved_.contains(key)) return FakeReply::json({{"waiting", true}});
+      approved_.erase(key);
+      std::erase_if(key_by_state_, [&](const auto& entry) { return entry.second == key; });
+      const std::string session = random_hex(32);
+      const uint64_t expires = now_seconds() + kSessionSeconds;
+      sessions_[session] = {kFakeSteamId, expires};
+      json answer = session_answer(kFakeSteamId, expires);
+      answer["session"] = session;
+      return FakeReply::json(answer);
+    });
+    signin_.on("POST", "/resume", [this](const RecordedRequest& r) {
+      const std::string key = r.json().value("key", "");
+      std::lock_guard lock(mutex_);
+      auto it = sessions_.find(key);
+      if (it == sessions_.end() || it->second.second <= now_seconds()) {
+        return FakeReply::json({{"expired", true}});
+      }
+      return FakeReply::json(session_answer(it->second.first, it->second.second));
+    });
+    signin_.on("POST", "/logout", [this](const RecordedRequest& r) {
+      const std::string key = r.json().value("key", "");
+      std::lock_guard lock(mutex_);
+      sessions_.erase(key);
+      return FakeReply::json({{"ok", true}});
+    });
+  }
+
+  void serve_content() {
+    content_.on("GET", "/catalog.json", [this](const RecordedRequest&) {
+      std::lock_guard lock(mutex_);
+      return FakeReply::json(catalog_);
+    });
+    content_.otherwise([this](const RecordedRequest& r) {
+      for (const char* route : {"/release-03/", "/release-032/", "/avatars/"}) {
+        if (r.method != "GET" || !r.path.starts_with(route)) continue;
+        const std::string name = r.path.substr(std::string_view(route).size());
+        if (!is_plain_file_name(name) || options_.packages_dir.empty()) break;
+        if (auto bytes = read_whole(options_.packages_dir / name)) {
+          return FakeReply::text(200, std::move(*bytes), "application/octet-stream");
+        }
+      }
+      return FakeReply::text(404, "");
+    });
+  }
+
+  void serve_api() {
+    api_.on("GET", "/status.json", [](const RecordedRequest&) {
+      return FakeReply::json({{"online", true},
+                              {"at", now_seconds()},
+                              {"players", 3},
+                              {"slots", 32},
+                              {"relay", "steam"}});
+    });
+    api_.on("GET", "/rp/challenge", [this](const RecordedRequest&) {
+      std::lock_guard lock(mutex_);
+      const std::string nonce = random_hex(16);
+      nonces_.insert(nonce);
+      return FakeReply::json({{"nonce", nonce}});
+    });
+    api_.on("POST", "/rp/ticket", [this](const RecordedRequest& r) {
+      const json body = r.json();
+      std::lock_guard lock(mutex_);
+      const std::string nonce = body.value("nonce", "");
+      if (!nonces_.erase(nonce)) return refusal(400, "Challenge refusé");
+      const std::string steam = body.value("steam", "");
+      bool known = false;
+      for (const json& p : accounts_[steam].profiles) {
+        known = known || (p.contains("Id") && body.contains("id") && p["Id"] == body["id"]);
+      }
+      if (!known) return refusal(404, "Personnage introuvable");
+      const std::string ticket = random_hex(32);
+      tickets_.insert(ticket);
+      return FakeReply::json({{"ticket", ticket}});
+    });
+    api_.on("POST", "/characters/api",
+            [this](const RecordedRequest& r) { return characters(r.json()); });
+  }
+
+  FakeReply characters(const json& body) {
+    if (!body.is_object()) return refusal(400, "Requête invalide");
+    const std::string proof = body.value("Proof", "");
+    const std::string steam = body.value("Steam", "");
+    const std::string action = body.value("Action", "");
+    std::lock_guard lock(mutex_);
+    auto session = sessions_.find(proof);
+    if (session == sessions_.end() || session->second.second <= now_seconds()) {
+      return refusal(401, "Session Avrel expirée · Reconnecte-toi");
+    }
+    if (session->second.first != steam) return refusal(403, "Compte Avrel incohérent");
+    Account& account = accounts_[steam];
+
+    if (action == "list") return FakeReply::json(account_document(steam));
+    if (action == "create") {
+      const std::string first = body.value("First", "");
+      const std::string last = body.value("Last", "");
+      if (first.empty() || last.empty()) return refusal(400, "Nom incomplet");
+      if (account.profiles.size() >= account.limit) return refusal(409, "Limite de personnages");
+      bool in_catalog = false;
+      for (const json& a : catalog_.value("avatars", json::array())) {
+        in_catalog = in_catalog || (a.is_object() && a.value("barcode", json()) == body["Avatar"]);
+      }
+      if (!in_catalog) return refusal(400, "Avatar indisponible");
+      const std::string id = random_hex(8);
+      account.profiles.push_back({{"Id", id},
+                                  {"First", first},
+                                  {"Last", last},
+                                  {"Avatar", body["Avatar"]},
+                                  {"Job", "Sans emploi"},
+                                  {"Balance", 500},
+                                  {"Wage", 25},
+                                  {"Interval", 1800},
+                                  {"Inventory", json::object()}});
+      return FakeReply::json(account_document(steam, id));
+    }
+    if (action == "delete") {
+      const json id = body.value("Id", json());
+      const size_t before = account.profiles.size();
+      json kept = json::array();
+      for (const json& p : account.profiles) {
+        if (p.value("Id", json()) != id) kept.push_back(p);
+      }
+      if (kept.size() == before) return refusal(404, "Personnage introuvable");
+      account.profiles = std::move(kept);
+      return FakeReply::json(account_document(steam));
+    }
+    if (action == "propose") {
+      json answer = account_document(steam);
+      answer["Submitted"] = body.value("Link", "").starts_with("https://");
+      return FakeReply::json(answer);
+    }
+    if (action == "module") {
+      const std::string id = body.value("Id", "");
+      if (id != "AvrelRP.dll" && id != "fusion.zip") return refusal(404, "Module inconnu");
+      auto bytes =
+          options_.modules_dir.empty() ? std::nullopt : read_whole(options_.modules_dir / id);
+      if (!bytes) return refusal(404, "Module absent de la pile locale");
+      json answer = account_document(steam);
+      answer["Module"] = id;
+      answer["Payload"] = base64(*bytes);
+      return FakeReply::json(answer);
+    }
+    if (action == "confirm") {
+      json answer = account_document(steam);
+      answer["Confirmed"] = tickets_.erase(body.value("Id", "")) > 0;
+      return FakeReply::json(answer);
+    }
+    return refusal(400, "Action inconnue");
+  }
+
+  Options options_;
+  FakeHttps api_;
+  FakeHttps content_;
+  FakeHttps signin_;
+  FakeHttps pictures_;
+  FakeHttps modio_;
+
+  std::mutex mutex_;
+  json catalog_;
+  std::map<std::string, Account> accounts_;
+  // Session key to (account, expiry).
+  std::map<std::string, std::pair<std::string, uint64_t>> sessions_;
+  std::map<std::string, std::string> key_by_state_;
+  std::set<std::string> approved_;
+  std::set<std::string> nonces_;
+  std::set<std::string> tickets_;
+};
+
+FakeBackend::FakeBackend() : FakeBackend(Options{}) {}
+FakeBackend::FakeBackend(Options options) : state_(std::make_unique<State>(options)) {}
+FakeBackend::~FakeBackend() = default;
+
+FakeHttps& FakeBackend::api() {
+  return state_->api();
+}
+FakeHttps& FakeBackend::content() {
+  return state_->content();
+}
+FakeHttps& FakeBackend::signin() {
+  return state_->signin();
+}
+FakeHttps& FakeBackend::pictures() {
+  return state_->pictures();
+}
+FakeHttps& FakeBackend::modio() {
+  return state_->modio();
+}
+std::string FakeBackend::routes() const {
+  return state_->routes();
+}
+void FakeBackend::set_catalog(nlohmann::json catalog) {
+  state_->set_catalog(std::move(catalog));
+}
+bool FakeBackend::approve_sign_in(const std::string& state) {
+  return state_->approve(state);
+}
+
+nlohmann::json FakeBackend::sample_catalog() {
+  return {{"avatars",
+           json::array({
+               {{"barcode", kPolyBlank}, {"name", "PolyBlank"}, {"stats", {1.76, 70.0, 1.0, 1.0}}},
+               {{"barcode", "Avrel.Sample.Avatar.Marchande"},
+                {"name", "Marchande"},
+                {"stats", {1.68, 61.5, 0.9, 1.1}}},
+               {{"barcode", "Avrel.Sample.Avatar.Docker"},
+                {"name", "Docker"},
+                {"stats", {1.91, 96.0, 1.4, 0.8}}},
+           })},
+          {"packs", json::array()}};
+}
+
+}  // namespace avrel::test
