@@ -8,7 +8,7 @@ packages=(
   libcurl4-openssl-dev nlohmann-json3-dev libzip-dev libstb-dev libssl-dev libicu-dev
   libimgui-dev libglfw3-dev libgl-dev
   libgtest-dev libgmock-dev libcpp-httplib-dev
-  xvfb xauth openssl
+  xvfb xauth openssl curl
 )
 
 missing=()

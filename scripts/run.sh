@@ -1,18 +1,55 @@
 #!/usr/bin/env bash
-# Builds the launcher and runs its check role in a temporary data folder, then shows the report.
+# Starts the local stack (the fake backend, its sign-in host, Discord's picture host and mod.io,
+# all on loopback), runs the check role of the launcher's test build against it in a temporary data
+# folder, and shows the report. The shipped launcher cannot be pointed at the stack: only the test
+# build maps the compiled-in host names to the stack's ports and trusts its CA.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)" --target avrel-launcher
+cmake --build build -j "$(nproc)" --target avrel-launcher avrel-launcher-test avrel-local-stack
 
 world=$(mktemp -d)
-trap 'rm -rf "$world"' EXIT
+stack_pid=""
+cleanup() {
+  if [ -n "$stack_pid" ]; then
+    kill "$stack_pid" 2>/dev/null || true
+    wait "$stack_pid" 2>/dev/null || true
+  fi
+  rm -rf "$world"
+}
+trap cleanup EXIT
+
+./build/tests/avrel-local-stack "$world/stack" >"$world/stack.log" 2>&1 &
+stack_pid=$!
+for _ in $(seq 300); do
+  [ -f "$world/stack/stack.env" ] && break
+  if ! kill -0 "$stack_pid" 2>/dev/null; then
+    cat "$world/stack.log" >&2
+    echo "run.sh: the local stack stopped before it listened" >&2
+    exit 1
+  fi
+  sleep 0.1
+done
+if [ ! -f "$world/stack/stack.env" ]; then
+  echo "run.sh: the local stack did not start within 30 s" >&2
+  exit 1
+fi
+cat "$world/stack.log"
+# shellcheck source=/dev/null
+source "$world/stack/stack.env"
+
 export LOCALAPPDATA="$world/Users/player/AppData/Local"
 export SystemRoot="$world/Windows" WINDIR="$world/Windows"
-mkdir -p "$LOCALAPPDATA" "$SystemRoot"
+mkdir -p "$LOCALAPPDATA" "$SystemRoot" "$world/bin"
+cp scripts/browser-stand-in.sh "$world/bin/xdg-open"
+chmod +x "$world/bin/xdg-open"
+export PATH="$world/bin:$PATH"
+
+echo
+echo "Running: avrel-launcher-test --verify"
 status=0
-./build/src/main/avrel-launcher --verify || status=$?
-echo "avrel-launcher --verify ended with exit code $status; kiln-check.txt:"
+./build/tests/avrel-launcher-test --verify || status=$?
+echo "avrel-launcher-test --verify ended with exit code $status; kiln-check.txt:"
 cat "$LOCALAPPDATA/AvrelRP/kiln-check.txt"
 echo
