@@ -7,6 +7,7 @@
 #include "config/hosts.h"
 #include "support/fake_https.h"
 #include "support/test_world.h"
+#include "waiting.h"
 
 namespace avrel {
 namespace {
@@ -14,14 +15,6 @@ namespace fs = std::filesystem;
 
 std::string key_of(char c) {
   return std::string(64, c);
-}
-
-bool eventually(const std::function<bool()>& condition) {
-  for (int i = 0; i < 500; ++i) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return condition();
 }
 
 class Revocation : public ::testing::Test {
@@ -87,15 +80,16 @@ TEST_F(Revocation, RetiringMovesTheKeyAsideAndRevokesIt) {
   retire_session_key();
   EXPECT_FALSE(fs::exists(data / "discord-session.bin"));
   EXPECT_EQ(load_session_key(), std::nullopt);
-  EXPECT_TRUE(eventually([&] { return logout_keys() == std::vector<std::string>{key_of('f')}; }));
-  EXPECT_TRUE(eventually([&] { return fs::is_empty(data); }));
+  EXPECT_TRUE(
+      test::eventually([&] { return logout_keys() == std::vector<std::string>{key_of('f')}; }));
+  EXPECT_TRUE(test::eventually([&] { return fs::is_empty(data); }));
 }
 
 TEST_F(Revocation, RetiringWithoutAKeyCreatesNothingAndStillRevokes) {
   retired("revoke-" + std::string(32, '5') + ".bin", key_of('9'));
   auth.on("POST", "/logout", test::FakeReply::json(nlohmann::json::object()));
   retire_session_key();
-  EXPECT_TRUE(eventually([&] { return fs::is_empty(data); }));
+  EXPECT_TRUE(test::eventually([&] { return fs::is_empty(data); }));
   EXPECT_EQ(logout_keys(), std::vector<std::string>{key_of('9')});
 }
 
@@ -114,7 +108,8 @@ TEST_F(Revocation, ClearingTheSessionSignsOut) {
 
   EXPECT_EQ(current_account().error().chain_text(), "Connexion Discord requise");
   EXPECT_FALSE(fs::exists(data / "discord-session.bin"));
-  EXPECT_TRUE(eventually([&] { return logout_keys() == std::vector<std::string>{key_of('8')}; }));
+  EXPECT_TRUE(
+      test::eventually([&] { return logout_keys() == std::vector<std::string>{key_of('8')}; }));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "support/fake_https.h"
 #include "support/test_seam.h"
 #include "support/test_world.h"
+#include "waiting.h"
 
 namespace avrel {
 namespace {
@@ -23,15 +24,6 @@ const std::string kStored = std::string(32, 'a') + std::string(32, 'B');
 const std::string kFresh = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
 const std::string kState = "Zz0-_" + std::string(38, 'q');
 const std::string kAccount = "76561198000000001";
-
-// Waits a bounded real time for a condition that another thread or process brings about.
-bool eventually(const std::function<bool()>& condition) {
-  for (int i = 0; i < 500; ++i) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return condition();
-}
 
 class SignIn : public ::testing::Test {
  protected:
@@ -114,13 +106,9 @@ TEST_F(SignIn, ExpiredOrRefusedResumeRetiresTheKeyAndOpensTheBrowser) {
     // The new key is stored in place of the old one.
     EXPECT_EQ(load_session_key(), kFresh);
     // The old one was handed to the revocation worker, which revokes and deletes it.
-    EXPECT_TRUE(eventually([&] { return !keys_sent_to("/logout").empty(); }));
+    EXPECT_TRUE(test::eventually([&] { return !keys_sent_to("/logout").empty(); }));
     EXPECT_EQ(keys_sent_to("/logout"), std::vector<std::string>{kStored});
-    EXPECT_TRUE(eventually([&] {
-      for (const auto& e : fs::directory_iterator(world.data_dir()))
-        if (e.path().filename().string().starts_with("revoke-")) return false;
-      return true;
-    }));
+    EXPECT_TRUE(test::eventually([&] { return test::no_retired_keys(world.data_dir()); }));
     const auto starts = keys_sent_to("/start");
     ASSERT_EQ(starts.size(), 1u);
     EXPECT_EQ(keys_sent_to("/poll"), std::vector<std::string>(3, starts[0]));
