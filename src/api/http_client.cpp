@@ -165,7 +165,7 @@ class HttpTransfer {
 
   void configure(const HttpSettings& settings, const HttpRequest& request) {
     init_curl();
-    const http_seam::Overrides seam = http_seam::overrides();
+    http_seam::Overrides seam = http_seam::overrides();
     auto capped = [&](Ms t) { return seam.time_limit ? std::min(t, *seam.time_limit) : t; };
     read_timeout_ = capped(settings.read_timeout);
 
@@ -199,14 +199,9 @@ class HttpTransfer {
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(e, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
-    const std::string_view roots = compiled_ca_roots();
-    curl_blob blob{};
-    if (seam.extra_roots_pem.empty()) {
-      blob = {const_cast<char*>(roots.data()), roots.size(), CURL_BLOB_NOCOPY};
-    } else {
-      roots_ = std::string(roots) + "\n" + seam.extra_roots_pem;
-      blob = {roots_.data(), roots_.size(), CURL_BLOB_NOCOPY};
-    }
+    if (seam.roots_pem) roots_ = std::move(*seam.roots_pem);
+    const std::string_view roots = seam.roots_pem ? std::string_view(roots_) : compiled_ca_roots();
+    curl_blob blob{const_cast<char*>(roots.data()), roots.size(), CURL_BLOB_NOCOPY};
     curl_easy_setopt(e, CURLOPT_CAINFO_BLOB, &blob);
 
     for (const std::string& entry : seam.connect_to) {

@@ -16,8 +16,8 @@ namespace avrel::http_seam {
 struct Overrides {
   // libcurl CONNECT_TO entries, "host:port:connect-host:connect-port".
   std::vector<std::string> connect_to;
-  // PEM certificates trusted beside the compiled-in roots.
-  std::string extra_roots_pem;
+  // PEM certificates trusted in place of the compiled-in roots.
+  std::optional<std::string> roots_pem;
   // Caps the read time-out and the whole-request time-out of a request at this length.
   std::optional<std::chrono::milliseconds> time_limit;
 };

@@ -6,9 +6,11 @@
 #include <thread>
 
 #include "api/backend_client.h"
+#include "api/ca_roots.h"
 #include "config/hosts.h"
 #include "support/fake_https.h"
 #include "support/test_seam.h"
+#include "support/test_world.h"
 
 namespace avrel {
 namespace {
@@ -215,6 +217,19 @@ TEST(Tls, WrongHostNameAndUnknownCaAreRefused) {
       EXPECT_NE(text.find("certificate"), std::string::npos) << text;
     }
   }
+}
+
+TEST(Tls, CompiledRootsAreTheBuildBundleAndHoldNoTestCa) {
+  EXPECT_EQ(compiled_ca_roots(), test::read_file(AVREL_CA_BUNDLE_FILE));
+  FakeHttps backend(backend_hosts());
+  backend.on("GET", "/status.json", FakeReply::json({{"online", true}}));
+  test::use_compiled_roots(true);
+  auto shipped_trust = get_json("status.json");
+  test::use_compiled_roots(false);
+  ASSERT_FALSE(shipped_trust);
+  EXPECT_NE(shipped_trust.error().message().find("certificate"), std::string::npos)
+      << shipped_trust.error().message();
+  EXPECT_TRUE(get_json("status.json"));
 }
 
 TEST(PostJson, SendsCompactSortedJsonWithNoHeaderOfItsOwnBesideContentType) {

@@ -1,5 +1,5 @@
 // The test build's side of the HTTP seam (src/api/http_seam.h): which compiled-in host names go
-// to which loopback port, which extra root is trusted, and a cap on time-outs.
+// to which loopback port, which roots are trusted, and a cap on time-outs.
 //
 // Only programs that link avrel_test_seam have these; the shipped launcher links the shipped seam
 // instead. FakeHttps (fake_https.h) routes its hosts and trusts the test CA by itself, so most
@@ -8,7 +8,7 @@
 // A test build started as a separate process (avrel-launcher-test) reads the same from two
 // variables, once at its first request:
 //   AVREL_TEST_ROUTES  "host=port,host=port" (loopback ports)
-//   AVREL_TEST_ROOTS   path of a PEM file of extra roots
+//   AVREL_TEST_ROOTS   path of a PEM file of the roots to trust
 #pragma once
 
 #include <chrono>
@@ -22,8 +22,12 @@ namespace avrel::test {
 void route_host(std::string_view host, int port);
 // Drops the route of `host` when it still leads to `port`.
 void unroute_host(std::string_view host, int port);
-// Trusts the PEM certificates beside the compiled-in roots (once for the same text).
+// Trusts the PEM certificates (once for the same text). Once any is given, the test build trusts
+// those alone in place of the compiled-in roots: a narrower trust, and much less to parse for
+// every connection.
 void trust_root(const std::string& pem);
+// Hands requests the compiled-in roots alone again, as in the shipped program, while on.
+void use_compiled_roots(bool on);
 // Caps the read and whole-request time-outs of later requests (connecting keeps its own).
 void set_time_limit(std::optional<std::chrono::milliseconds> limit);
 

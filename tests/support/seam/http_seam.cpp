@@ -17,6 +17,7 @@ struct SeamState {
   std::mutex mutex;
   std::map<std::string, int, std::less<>> routes;
   std::string roots;
+  bool compiled_roots = false;
   std::optional<std::chrono::milliseconds> limit;
 };
 
@@ -59,7 +60,7 @@ Overrides overrides() {
   for (const auto& [host, port] : s.routes) {
     o.connect_to.push_back(host + "::127.0.0.1:" + std::to_string(port));
   }
-  o.extra_roots_pem = s.roots;
+  if (!s.roots.empty() && !s.compiled_roots) o.roots_pem = s.roots;
   o.time_limit = s.limit;
   return o;
 }
@@ -85,6 +86,12 @@ void trust_root(const std::string& pem) {
   SeamState& s = state();
   std::lock_guard lock(s.mutex);
   if (s.roots.find(pem) == std::string::npos) s.roots += pem;
+}
+
+void use_compiled_roots(bool on) {
+  SeamState& s = state();
+  std::lock_guard lock(s.mutex);
+  s.compiled_roots = on;
 }
 
 void set_time_limit(std::optional<std::chrono::milliseconds> limit) {
