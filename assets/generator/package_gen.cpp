@@ -53,8 +53,8 @@ std::string placeholder(const std::string& package, const std::string& item) {
 }
 
 std::string numbered(const std::string& folder, int n, const char* extension) {
-  char digits[8];
-  std::snprintf(digits, sizeof digits, "%03d", n);
+  std::string digits = std::to_string(n);
+  if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
   return folder + "placeholder-" + digits + extension;
 }
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 
 #include "core/clock.h"
 #include "support/test_world.h"
@@ -18,12 +17,16 @@ AuthSession session_until(uint64_t expires_at) {
   return s;
 }
 
+bool is_uuid4_hex(const std::string& s) {
+  return s.size() == 32 && s.find_first_not_of("0123456789abcdef") == std::string::npos &&
+         s[12] == '4' && std::string("89ab").find(s[16]) != std::string::npos;
+}
+
 TEST(LoginKey, IsTwoRandomUuidsInLowerCaseHex) {
-  const std::regex uuid4("[0-9a-f]{12}4[0-9a-f]{3}[89ab][0-9a-f]{15}");
   const std::string a = login_key(), b = login_key();
   ASSERT_EQ(a.size(), 64u);
-  EXPECT_TRUE(std::regex_match(a.substr(0, 32), uuid4)) << a;
-  EXPECT_TRUE(std::regex_match(a.substr(32), uuid4)) << a;
+  EXPECT_TRUE(is_uuid4_hex(a.substr(0, 32))) << a;
+  EXPECT_TRUE(is_uuid4_hex(a.substr(32))) << a;
   EXPECT_NE(a.substr(0, 32), a.substr(32));
   EXPECT_NE(a, b);
 }

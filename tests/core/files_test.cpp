@@ -6,7 +6,6 @@
 #include <csignal>
 
 #include <filesystem>
-#include <regex>
 #include <set>
 
 #include "support/test_world.h"
