@@ -130,6 +130,34 @@ TEST(GetJson, StalledRequestTimesOut) {
   EXPECT_NE(r.error().message().find("timed out"), std::string::npos) << r.error().message();
 }
 
+// An answer that keeps coming, a byte at a time, never trips the read time-out: only get_json's
+// whole-request time-out ends it, and post_json and auth_call, which have none, wait for it.
+TEST(GetJson, WholeRequestTimeOutEndsAnAnswerThatNeverStalls) {
+  FakeHttps backend(backend_hosts());
+  FakeReply slow = FakeReply::json({{"slow", std::string(16, 'x')}});
+  slow.drip = 40ms;
+  backend.on("GET", "/status.json", slow);
+  FakeReply short_slow = FakeReply::json({{"slow", true}});
+  short_slow.drip = 40ms;
+  backend.on("POST", "/rp/ticket", short_slow);
+  backend.on("POST", "/poll", short_slow);
+  // Stands for the 12 s and the 45 s alike; the answers take far longer than this in all.
+  test::TimeLimit limit(250ms);
+
+  auto got = get_json("status.json");
+  ASSERT_FALSE(got);
+  EXPECT_TRUE(got.error().message().starts_with(backend_url("status.json") + ": "))
+      << got.error().message();
+  EXPECT_NE(got.error().message().find("timed out"), std::string::npos) << got.error().message();
+
+  auto posted = post_json("rp/ticket", nlohmann::json::object());
+  ASSERT_TRUE(posted) << posted.error().message();
+  EXPECT_EQ((*posted)["slow"], true);
+  auto polled = auth_call("poll", "k");
+  ASSERT_TRUE(polled) << polled.error().message();
+  EXPECT_EQ((*polled)["slow"], true);
+}
+
 TEST(GetJson, SucceedsWithProxyVariablesNamingADeadProxy) {
   FakeHttps backend(backend_hosts());
   backend.on("GET", "/status.json", FakeReply::json({{"online", true}}));

@@ -145,7 +145,8 @@ class FakeHttps::Impl {
 
     const uint64_t announced = reply.content_length.value_or(body->size());
     const auto stall_after = reply.stall_after;
-    if (!reply.no_content_length && !reply.content_length && !stall_after) {
+    const auto drip = reply.drip;
+    if (!reply.no_content_length && !reply.content_length && !stall_after && !drip) {
       res.set_content(*body, reply.content_type);
       return;
     }
@@ -154,8 +155,8 @@ class FakeHttps::Impl {
       return;
     }
     // Sends the body up to `limit` in pieces, stalling once at `stall_after`.
-    auto send = [this, body, stall_after, stalled = false](size_t offset, uint64_t limit,
-                                                           httplib::DataSink& sink) mutable {
+    auto send = [this, body, stall_after, drip, stalled = false](size_t offset, uint64_t limit,
+                                                                 httplib::DataSink& sink) mutable {
       if (stall_after && !stalled && offset >= *stall_after) {
         wait_for_release();
         stalled = true;
@@ -163,7 +164,11 @@ class FakeHttps::Impl {
       uint64_t end = std::min<uint64_t>(body->size(), limit);
       if (stall_after && !stalled) end = std::min(end, *stall_after);
       if (offset >= end) return false;
-      const size_t n = static_cast<size_t>(std::min<uint64_t>(end - offset, kPiece));
+      size_t n = static_cast<size_t>(std::min<uint64_t>(end - offset, kPiece));
+      if (drip) {
+        std::this_thread::sleep_for(*drip);
+        n = 1;
+      }
       return sink.write(body->data() + offset, n);
     };
     if (reply.no_content_length) {

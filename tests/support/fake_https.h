@@ -13,6 +13,7 @@
 // body. Answers can misbehave on purpose: see FakeReply.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -59,6 +60,8 @@ struct FakeReply {
   bool stall = false;
   // Send the headers and this many bytes of the body, then stall the same way.
   std::optional<uint64_t> stall_after;
+  // Send the body one byte at a time, this long apart: a transfer that never stalls yet is slow.
+  std::optional<std::chrono::milliseconds> drip;
 
   static FakeReply json(const nlohmann::json& value, int status = 200);
   static FakeReply text(int status, std::string body, std::string content_type = "text/plain");
