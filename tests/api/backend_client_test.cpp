@@ -257,6 +257,11 @@ TEST(Tls, CompiledRootsAreTheBuildBundleAndHoldNoTestCa) {
   ASSERT_FALSE(shipped_trust);
   EXPECT_NE(shipped_trust.error().message().find("certificate"), std::string::npos)
       << shipped_trust.error().message();
+  // Refused by the check of the chain, so the roots did load: roots that fail to load refuse
+  // every host just the same, and the shipped program would then reach none.
+  EXPECT_NE(shipped_trust.error().message().find("unable to get local issuer certificate"),
+            std::string::npos)
+      << shipped_trust.error().message();
   EXPECT_TRUE(get_json("status.json"));
 }
 
