@@ -36,6 +36,9 @@ TEST(Seam, OnlyTheTestBuildReachesTheFakes) {
   const std::string shipped_report = test::read_file(world.data_dir() / "kiln-check.txt");
   EXPECT_TRUE(shipped_report.starts_with("Err(https://api.avrel.invalid/status.json: "))
       << shipped_report;
+  // Not even a TLS peer: a launcher sent to the fakes' ports without their CA fails there too.
+  EXPECT_EQ(shipped_report.find("SSL"), std::string::npos) << shipped_report;
+  EXPECT_EQ(shipped_report.find("certificate"), std::string::npos) << shipped_report;
   EXPECT_TRUE(backend.api().requests().empty());
   EXPECT_TRUE(backend.content().requests().empty());
 
