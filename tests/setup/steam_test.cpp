@@ -63,8 +63,14 @@ TEST_F(FindSteamAppDir, FindsTheGameInTheSteamFolder) {
 TEST_F(FindSteamAppDir, OnlyTheFirstInstallDirCounts) {
   const fs::path second = steam.add_library(world.root() / "Second");
   steam.install_app(second, kBonelabAppId);
-  fs::create_directories(steam.steam_dir() / "steamapps/common/BONELAB");
-  test::write_file(steam.steam_dir() / "steamapps/common/BONELAB" / kBonelabExe, "");
+  // Every folder a refused value would name holds the program, so only the refusal skips it.
+  const fs::path steamapps = steam.steam_dir() / "steamapps";
+  for (const fs::path& dir :
+       {steamapps / "common/BONELAB", steamapps / "common/x/BONELAB", steamapps / "common/a..b",
+        steamapps / "common/x\\y", steamapps / "common/C:", steamapps / "common", steamapps}) {
+    fs::create_directories(dir);
+    test::write_file(dir / kBonelabExe, "");
+  }
   for (const std::string bad : {"x/BONELAB", "..", "a..b", "x\\y", "C:", "", "."}) {
     steam.write_app_manifest(steam.steam_dir(), kBonelabAppId,
                              "\"AppState\"\n{\n\t\"installdir\"\t\t\"" + bad +
