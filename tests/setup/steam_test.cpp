@@ -100,6 +100,23 @@ TEST_F(FindSteamAppDir, GameFolderWithoutItsProgramIsSkipped) {
   EXPECT_EQ(find_steam_app_dir(kSteamVrAppId).value_or(""), vr);
 }
 
+TEST_F(FindSteamAppDir, CandidateMustBeAnExistingFolder) {
+  // SteamVR has no program to look for, so only the folder check skips the first two libraries:
+  // the Steam folder's is missing, the second library's is a file.
+  steam.write_app_manifest(steam.steam_dir(), kSteamVrAppId, "\"installdir\" \"SteamVR\"");
+  const fs::path second = steam.add_library(world.root() / "Second");
+  steam.write_app_manifest(second, kSteamVrAppId, "\"installdir\" \"SteamVR\"");
+  test::write_file(second / "steamapps/common/SteamVR", "");
+  const fs::path vr =
+      steam.install_app(steam.add_library(world.root() / "Third"), kSteamVrAppId, "SteamVR");
+  EXPECT_EQ(find_steam_app_dir(kSteamVrAppId).value_or(""), vr);
+
+  // A link to a folder is followed.
+  fs::create_directory_symlink(vr, steam.steam_dir() / "steamapps/common/SteamVR");
+  EXPECT_EQ(find_steam_app_dir(kSteamVrAppId).value_or(""),
+            steam.steam_dir() / "steamapps/common/SteamVR");
+}
+
 TEST_F(FindSteamAppDir, LibraryPathWithEscapedBackslashAndTrailingSeparator) {
   const fs::path library = world.root() / "Lib\\One";
   const fs::path game = steam.install_app(steam.add_library(library), kBonelabAppId, "BONELAB");
