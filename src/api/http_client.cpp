@@ -10,6 +10,7 @@
 
 #include "api/ca_roots.h"
 #include "api/http_seam.h"
+#include "core/ascii.h"
 
 namespace avrel {
 namespace {
@@ -33,13 +34,6 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
-bool same_name(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 // The client's own user agent: its name and version.
 const std::string& user_agent() {
   static const std::string* text =
@@ -51,7 +45,7 @@ const std::string& user_agent() {
 
 std::optional<std::string> find_header(const HttpHeaders& headers, std::string_view name) {
   for (const auto& [key, value] : headers) {
-    if (same_name(key, name)) return value;
+    if (equal_ignoring_ascii_case(key, name)) return value;
   }
   return std::nullopt;
 }

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <memory>
 
+#include "core/ascii.h"
 #include "core/hex.h"
 #include "core/utf8.h"
 #include "platform/env.h"
@@ -125,17 +126,6 @@ Status open_target(std::string_view target) {
     return platform::shell_open_link(text);
   return platform::shell_open_folder(text);
 }
-
-namespace {
-
-std::string ascii_lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
-}  // namespace
 
 Result<bool> is_process_running(std::string_view image_name) {
   auto names = platform::running_image_names();

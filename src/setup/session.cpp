@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "core/ascii.h"
 #include "core/clock.h"
 #include "core/files.h"
 #include "core/path_safety.h"
@@ -54,15 +55,6 @@ Result<std::string> read_whole_file(const fs::path& path) {
     if (*n == 0) return text;
     text.append(buffer, *n);
   }
-}
-
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
 }
 
 fs::path join_file(const Layout& layout) {

@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/ascii.h"
 #include "platform/env.h"
 #include "platform/fs.h"
 #include "platform/posix/registry_store.h"
@@ -19,17 +20,6 @@
 namespace avrel::platform {
 namespace fs = std::filesystem;
 namespace {
-
-bool same_name(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 // A name that stays one entry of its folder; anything else cannot exist in the store.
 bool is_plain_name(std::string_view name) {
@@ -61,7 +51,7 @@ std::string find_entry(int dir_fd, std::string_view name) {
   ::rewinddir(dir);
   std::string found;
   while (const dirent* entry = ::readdir(dir)) {
-    if (same_name(entry->d_name, name)) {
+    if (equal_ignoring_ascii_case(entry->d_name, name)) {
       found = entry->d_name;
       break;
     }
@@ -196,7 +186,7 @@ Status write_registry_value(RegistryHive hive, std::string_view key, std::string
     // Reuse an entry spelled another way, as the registry would.
     std::string spelled(parts[i]);
     for (const auto& entry : fs::directory_iterator(dir, ec))
-      if (same_name(entry.path().filename().string(), parts[i]))
+      if (equal_ignoring_ascii_case(entry.path().filename().string(), parts[i]))
         spelled = entry.path().filename().string();
     if (ec) return fail_os(ec.value());
     dir /= spelled;
