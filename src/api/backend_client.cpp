@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "config/hosts.h"
+#include "core/json.h"
 #include "core/utf8.h"
 
 namespace avrel {
@@ -63,25 +64,6 @@ std::string backend_url(std::string_view path) {
   const bool content =
       path == "catalog.json" || path.starts_with("release-") || path.starts_with("avatars/");
   return https_url(content ? content_host() : api_host(), path);
-}
-
-Result<nlohmann::json> read_json(std::string_view text) {
-  try {
-    return nlohmann::json::parse(text);
-  } catch (const nlohmann::json::exception& e) {
-    std::string message = e.what();
-    const size_t excerpt = message.find("; last read:");
-    if (excerpt != std::string::npos) message.erase(excerpt);
-    return fail(std::move(message));
-  }
-}
-
-Result<std::string> write_json(const nlohmann::json& value) {
-  try {
-    return value.dump();
-  } catch (const nlohmann::json::exception& e) {
-    return fail(e.what());
-  }
 }
 
 Result<nlohmann::json> get_json(std::string_view path) {

@@ -43,10 +43,4 @@ Result<nlohmann::json> post_json(std::string_view path, nlohmann::json body);
 // Discord indisponible ou connexion expirée."; the error's http_status() keeps the code.
 Result<nlohmann::json> auth_call(std::string_view action, std::string key);
 
-// The JSON reader's error for a body that is not JSON. Its excerpt of the text read is left out,
-// since answers may carry keys.
-Result<nlohmann::json> read_json(std::string_view text);
-// Compact, keys in byte order; text that is not UTF-8 is an error.
-Result<std::string> write_json(const nlohmann::json& value);
-
 }  // namespace avrel

@@ -7,7 +7,8 @@
 #include "api/credential_store.h"
 #include "config/hosts.h"
 #include "core/clock.h"
-#include "core/files.h"
+#include "core/desktop.h"
+#include "core/json.h"
 #include "platform/data_protection.h"
 
 namespace avrel {
@@ -26,17 +27,10 @@ bool is_account_text(std::string_view text) {
 }
 
 uint64_t expiry_of(const nlohmann::json& answer) {
-  const auto it = answer.find("expires");
-  if (it == answer.end()) return 0;
-  if (it->is_number_unsigned()) return it->get<uint64_t>();
-  if (it->is_number_integer() && it->get<int64_t>() >= 0) return it->get<uint64_t>();
-  return 0;  // fractional, negative or not a number
-}
-
-bool is_true(const nlohmann::json& answer, const char* key) {
-  if (!answer.is_object()) return false;
-  const auto it = answer.find(key);
-  return it != answer.end() && it->is_boolean() && it->get<bool>();
+  const nlohmann::json& expires = json_member(answer, "expires");
+  if (expires.is_number_unsigned()) return expires.get<uint64_t>();
+  if (expires.is_number_integer() && expires.get<int64_t>() >= 0) return expires.get<uint64_t>();
+  return 0;  // absent, fractional, negative or not a number
 }
 
 // One browser attempt: a new login key, the start page, then polling until a session, an error
@@ -67,7 +61,7 @@ Result<AuthSession> browser_attempt() {
     if (SignInRestart.load(std::memory_order_relaxed)) return fail("Nouvelle connexion");
     auto poll = auth_call("poll", key);
     if (!poll) return fail(std::move(poll.error()));
-    if (is_true(*poll, "waiting")) continue;
+    if (json_true(*poll, "waiting")) continue;
     auto session = make_session(*poll, std::string(json_str(*poll, "session")));
     if (!session) return fail(std::move(session.error()));
     if (auto saved = save_session_key(session->session_key); !saved)
@@ -91,7 +85,7 @@ bool is_sign_in_state(std::string_view text) {
 
 Result<AuthSession> make_session(const nlohmann::json& answer, std::string key) {
   const std::string_view account = json_str(answer, "account");
-  const uint64_t expires = answer.is_object() ? expiry_of(answer) : 0;
+  const uint64_t expires = expiry_of(answer);
   if (!is_account_text(account) || expires <= static_cast<uint64_t>(unix_now()) ||
       key.size() != 64) {
     platform::wipe_secret(key);
@@ -117,7 +111,7 @@ Result<AuthSession> discord_sign_in() {
       // sign-in before the browser opens. Any other failure may pass, so the key stays.
       if (answer.error().http_status() != 403) return fail(std::move(answer.error()));
       retire_session_key();
-    } else if (is_true(*answer, "expired")) {
+    } else if (json_true(*answer, "expired")) {
       retire_session_key();
     } else {
       return make_session(*answer, std::move(*stored));

@@ -8,7 +8,6 @@
 #include <iterator>
 #include <memory>
 
-#include "core/ascii.h"
 #include "core/hex.h"
 #include "core/utf8.h"
 #include "platform/env.h"
@@ -111,36 +110,6 @@ std::string random_id() {
   bytes[6] = (bytes[6] & std::byte{0x0F}) | std::byte{0x40};
   bytes[8] = (bytes[8] & std::byte{0x3F}) | std::byte{0x80};
   return hex_lower(bytes);
-}
-
-std::string_view json_str(const nlohmann::json& value, std::string_view key) {
-  if (!value.is_object()) return {};
-  const auto it = value.find(key);
-  if (it == value.end() || !it->is_string()) return {};
-  return it->get_ref<const std::string&>();
-}
-
-Status open_target(std::string_view target) {
-  const std::string text(target);
-  if (text.starts_with("https://") || text.starts_with("steam://"))
-    return platform::shell_open_link(text);
-  return platform::shell_open_folder(text);
-}
-
-Result<bool> is_process_running(std::string_view image_name) {
-  auto names = platform::running_image_names();
-  if (!names) return fail(std::move(names.error()));
-  const std::string wanted = ascii_lower(image_name) + ".exe";
-  for (const auto& name : *names)
-    if (ascii_lower(name) == wanted) return true;
-  return false;
-}
-
-Status ensure_game_closed() {
-  auto running = is_process_running("BONELAB_Steam_Windows64");
-  if (!running) return fail(std::move(running.error()));
-  if (*running) return fail("Ferme BONELAB avant cette opération.");
-  return {};
 }
 
 }  // namespace avrel

@@ -1,4 +1,5 @@
-// The small file and process operations every subsystem uses.
+// Files and the data folders: atomic writes, text and digests of files, and where the program and
+// the game keep their data.
 #pragma once
 
 #include <cstddef>
@@ -6,8 +7,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "core/error.h"
 #include "platform/fs.h"
@@ -39,16 +38,5 @@ Result<std::string> sha256_open_file_hex(platform::File& file);
 
 // A new version-4 UUID from the secure source, as 32 lower-case hexadecimal characters.
 std::string random_id();
-
-// The string member `key` of an object; empty for anything else.
-std::string_view json_str(const nlohmann::json& value, std::string_view key);
-
-// Opens an https:// or steam:// link through the desktop, anything else as a folder.
-Status open_target(std::string_view target);
-
-// Whether a process of that image name (without ".exe") runs; letter case is ignored.
-Result<bool> is_process_running(std::string_view image_name);
-// Succeeds only when BONELAB is not running.
-Status ensure_game_closed();
 
 }  // namespace avrel

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/hex.h"
+#include "core/json.h"
 #include "core/path_safety.h"
 #include "core/unicode_text.h"
 #include "setup/manifest.h"
@@ -12,13 +13,6 @@ namespace avrel {
 namespace {
 
 using nlohmann::json;
-
-const json& member(const json& object, const char* key) {
-  static const json null;
-  if (!object.is_object()) return null;
-  const auto it = object.find(key);
-  return it == object.end() ? null : *it;
-}
 
 // 64 hexadecimal digits, either letter case.
 bool is_digest(std::string_view text) {
@@ -32,12 +26,12 @@ std::string upper_digest(std::string digest) {
 }
 
 Status check_catalog_avatars(const json& catalog) {
-  const json& avatars = member(catalog, "avatars");
+  const json& avatars = json_member(catalog, "avatars");
   if (avatars.is_array() && avatars.size() > kMaxCatalogAvatars)
     return fail("Catalogue Avrel invalide");
   static const json none;
   const json& first = avatars.is_array() && !avatars.empty() ? avatars[0] : none;
-  const json& barcode = member(first, "barcode");
+  const json& barcode = json_member(first, "barcode");
   if (!barcode.is_string() || barcode.get_ref<const std::string&>() != kPolyBlankBarcode)
     return fail("Catalogue Avrel invalide");
   return {};
@@ -65,7 +59,7 @@ Result<std::vector<Pack>> load_packs(const json& catalog) {
 
   if (auto s = check_catalog_avatars(catalog); !s) return fail(std::move(s.error()));
 
-  auto avatar_packs = visit_pack_seq_value(member(catalog, "packs"));
+  auto avatar_packs = visit_pack_seq_value(json_member(catalog, "packs"));
   if (!avatar_packs) return fail(std::move(avatar_packs.error()));
   if (avatar_packs->size() > kMaxCatalogPacks) return fail("Catalogue excessif");
 

@@ -7,6 +7,7 @@
 
 #include "core/ascii.h"
 #include "core/clock.h"
+#include "core/desktop.h"
 #include "core/files.h"
 #include "core/path_safety.h"
 #include "setup/held_modules.h"

@@ -1,6 +1,6 @@
 #include "setup/session_file.h"
 
-#include <nlohmann/json.hpp>
+#include "core/json.h"
 
 namespace avrel {
 namespace {
@@ -17,35 +17,20 @@ Result<std::string> session_file_text(const SessionFile& session) {
   doc["Content"] = session.content;
   doc["Game"] = session.game;
   doc["Id"] = session.id;
-  try {
-    return doc.dump();
-  } catch (const nlohmann::json::exception& e) {
-    return fail(e.what());
-  }
+  return write_json(doc);
 }
 
 Result<SessionFile> parse_session_file(std::string_view text) {
-  nlohmann::json doc;
-  try {
-    doc = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::exception& e) {
-    return fail(e.what());
-  }
+  auto doc = read_json(text);
+  if (!doc) return fail(std::move(doc.error()));
   SessionFile session;
-  auto text_of = [&](const char* key) -> std::string {
-    if (!doc.is_object()) return {};
-    const auto it = doc.find(key);
-    return it != doc.end() && it->is_string() ? it->get<std::string>() : std::string();
-  };
-  session.content = text_of("Content");
-  session.game = text_of("Game");
-  session.id = text_of("Id");
-  if (doc.is_object()) {
-    const auto it = doc.find("Absent");
-    if (it != doc.end() && it->is_array())
-      for (const auto& entry : *it)
-        if (entry.is_string()) session.absent.push_back(entry.get<std::string>());
-  }
+  session.content = json_str(*doc, "Content");
+  session.game = json_str(*doc, "Game");
+  session.id = json_str(*doc, "Id");
+  const nlohmann::json& absent = json_member(*doc, "Absent");
+  if (absent.is_array())
+    for (const auto& entry : absent)
+      if (entry.is_string()) session.absent.push_back(entry.get<std::string>());
   return session;
 }
 

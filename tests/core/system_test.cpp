@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <set>
 
+#include "core/desktop.h"
 #include "core/files.h"
+#include "core/json.h"
 #include "support/test_world.h"
 
 namespace avrel {
@@ -27,12 +29,20 @@ TEST(RandomId, VersionFourLowerHexAndUnique) {
 }
 
 TEST(JsonStr, OnlyStringMembersOfObjects) {
-  const auto doc = nlohmann::json::parse(R"({"a":"x","n":5,"z":null,"o":{},"l":["x"],"b":true})");
+  const auto doc = nlohmann::json::parse(
+      R"({"a":"x","n":5,"z":null,"o":{},"l":["x"],"b":true,"f":false,"t":"true"})");
   EXPECT_EQ(json_str(doc, "a"), "x");
   for (const char* key : {"n", "z", "o", "l", "b", "missing"})
     EXPECT_EQ(json_str(doc, key), "") << key;
   EXPECT_EQ(json_str(nlohmann::json::parse(R"(["a"])"), "a"), "");
   EXPECT_EQ(json_str(nlohmann::json("a"), "a"), "");
+
+  EXPECT_TRUE(json_true(doc, "b"));
+  for (const char* key : {"f", "t", "n", "missing"}) EXPECT_FALSE(json_true(doc, key)) << key;
+  EXPECT_FALSE(json_true(nlohmann::json::parse("[true]"), "0"));
+  EXPECT_EQ(json_member(doc, "n"), 5);
+  EXPECT_TRUE(json_member(doc, "missing").is_null());
+  EXPECT_TRUE(json_member(nlohmann::json("b"), "b").is_null());
 }
 
 TEST(GameDataDir, BesideLocalAppData) {

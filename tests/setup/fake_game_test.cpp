@@ -3,6 +3,7 @@
 
 #include <thread>
 
+#include "core/desktop.h"
 #include "core/files.h"
 #include "support/test_world.h"
 

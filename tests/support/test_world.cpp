@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/desktop.h"
 #include "core/files.h"
 
 namespace avrel::test {

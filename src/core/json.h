@@ -1,0 +1,26 @@
+// Reading and writing JSON documents, and the small lenient readers of their members.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "core/error.h"
+
+namespace avrel {
+
+// The JSON reader's error for a text that is not JSON. Its excerpt of the text read is left out,
+// since documents may carry keys.
+Result<nlohmann::json> read_json(std::string_view text);
+// Compact, keys in byte order; text that is not UTF-8 is an error.
+Result<std::string> write_json(const nlohmann::json& value);
+
+// The member `key` of an object; null when it is absent or `value` is no object.
+const nlohmann::json& json_member(const nlohmann::json& value, std::string_view key);
+// The string member `key` of an object; empty for anything else.
+std::string_view json_str(const nlohmann::json& value, std::string_view key);
+// Whether the member `key` of an object is the boolean true.
+bool json_true(const nlohmann::json& value, std::string_view key);
+
+}  // namespace avrel
