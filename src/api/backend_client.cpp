@@ -36,15 +36,15 @@ std::string refusal_body(HttpStream& stream) {
 }
 
 Error refusal_error(int status, const std::string& body) {
-  Error e;
+  std::string text;
   if (!body.empty() && body.size() < kRefusalTextLimit && is_valid_utf8(body)) {
-    e = Error(body);
+    text = body;
   } else if (status == 426) {
-    e = Error("Mise à jour du launcher requise");
+    text = "Mise à jour du launcher requise";
   } else {
-    e = Error("Requête refusée (HTTP " + std::to_string(status) + ")");
+    text = "Requête refusée (HTTP " + std::to_string(status) + ")";
   }
-  return std::move(e).with_http_status(status);
+  return Error(std::move(text)).with_http_status(status);
 }
 
 }  // namespace

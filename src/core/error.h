@@ -10,9 +10,9 @@
 
 namespace avrel {
 
+// Always holds a message: there is no empty error.
 class Error {
  public:
-  Error() = default;
   explicit Error(std::string message) { chain_.push_back(std::move(message)); }
 
   // An operating-system error with its own text, as the platform words it.
@@ -68,7 +68,7 @@ class Error {
   int os_error() const { return os_error_; }
   // The HTTP status that caused this error, 0 when there is none.
   int http_status() const { return http_status_; }
-  Error&& with_http_status(int status) && {
+  Error with_http_status(int status) && {
     http_status_ = status;
     return std::move(*this);
   }
@@ -81,6 +81,7 @@ class Error {
 
 template <class T>
 using Result = std::expected<T, Error>;
+// The result of an action that gives nothing back: done, or the error. Not a server's status.
 using Status = std::expected<void, Error>;
 
 inline std::unexpected<Error> fail(std::string message) {

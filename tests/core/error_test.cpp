@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <type_traits>
 
 namespace avrel {
 namespace {
+
+// An error always says something; the type rules out one made with no message.
+static_assert(!std::is_default_constructible_v<Error>);
 
 TEST(Error, ChainAndReportForms) {
   const Error one("Une autre session Avrel est active");
