@@ -15,30 +15,15 @@ namespace {
 
 constexpr size_t kMaxTransformSize = 8191;
 
-// Whether an entry of that name exists (its metadata can be read); links are not followed.
-bool entry_exists(const fs::path& path) {
-  const auto kind = platform::entry_kind(path);
-  return kind && *kind != platform::EntryKind::missing;
-}
-
-// The opened content of a credential file, or nothing. The size is taken from the open file, so
-// a file swapped in between cannot slip past the limit.
+// The opened content of a credential file, or nothing. The limit holds for what is read from the
+// open file, so a file swapped in or grown in between cannot slip past it.
 std::optional<std::vector<std::byte>> read_protected_file(const fs::path& path) {
   auto file = platform::open_read(path);
   if (!file) return std::nullopt;
-  auto size = file->size();
-  if (!size || *size > kMaxCredentialFileSize) return std::nullopt;
-  std::vector<std::byte> blob(static_cast<size_t>(*size) + 1);
-  size_t got = 0;
-  while (got < blob.size()) {
-    auto n = file->read_some(std::span(blob).subspan(got));
-    if (!n) return std::nullopt;
-    if (*n == 0) break;
-    got += *n;
-  }
-  if (got > kMaxCredentialFileSize) return std::nullopt;  // grew while being read
-  blob.resize(got);
-  auto plain = dpapi_transform(std::move(blob), false);
+  std::string blob;
+  if (!file->read_to_end(blob, kMaxCredentialFileSize)) return std::nullopt;
+  const auto* bytes = reinterpret_cast<const std::byte*>(blob.data());
+  auto plain = dpapi_transform(std::vector<std::byte>(bytes, bytes + blob.size()), false);
   if (!plain) return std::nullopt;
   return std::move(*plain);
 }
@@ -103,14 +88,14 @@ Status save_session_key(std::string_view key) {
 
 std::optional<std::string> load_session_key() {
   const fs::path data = app_data_dir();
-  if (entry_exists(data / kSignedOutFile)) return std::nullopt;
+  if (platform::exists_no_follow(data / kSignedOutFile).value_or(false)) return std::nullopt;
   return read_session_key_file(data / kSessionKeyFile);
 }
 
 void retire_session_key() {
   const fs::path data = app_data_dir();
   const fs::path stored = data / kSessionKeyFile;
-  if (entry_exists(stored)) {
+  if (platform::exists_no_follow(stored).value_or(false)) {
     // A key that cannot be moved aside is deleted, so that it is never used again.
     if (!platform::rename_noreplace(stored, data / ("revoke-" + random_id() + ".bin"))) {
       std::error_code ignored;

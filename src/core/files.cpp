@@ -4,8 +4,6 @@
 #include <unicode/uchar.h>
 
 #include <array>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "core/hex.h"
@@ -61,10 +59,10 @@ Status write_atomic(const fs::path& target, std::string_view text) {
 }
 
 std::string read_text_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return {};
+  auto file = platform::open_read(path);
+  if (!file) return {};
+  std::string text;
+  if (!file->read_to_end(text, kMaxTextFileBytes)) return {};
 
   // One pass both checks the encoding and finds where the trimmed text starts and ends.
   size_t begin = std::string::npos, end = 0;

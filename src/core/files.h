@@ -27,7 +27,8 @@ Status write_atomic(const std::filesystem::path& target, std::span<const std::by
 Status write_atomic(const std::filesystem::path& target, std::string_view text);
 
 // The file's text without leading byte-order marks and surrounding white space; empty when the
-// file is missing, unreadable or not UTF-8.
+// file is missing, unreadable, larger than kMaxTextFileBytes or not UTF-8.
+inline constexpr size_t kMaxTextFileBytes = 16 << 20;
 std::string read_text_file(const std::filesystem::path& path);
 
 // SHA-256 of the file's content as 64 upper-case hexadecimal characters.

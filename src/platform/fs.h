@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
 #include <utility>
 
 #include "core/error.h"
@@ -30,6 +31,11 @@ class File {
   Status write_all(std::span<const std::byte> bytes);
   // Reads up to the buffer's size; 0 at the end. An interrupted read is repeated.
   Result<size_t> read_some(std::span<std::byte> buffer);
+  // Reads from the current position to the end and appends it to `out`. More than `max_bytes`
+  // fails with the platform's file-too-large error, once max_bytes + 1 bytes are read. Room for
+  // the whole file is made before the first read, so a secret read here stays in `out` alone,
+  // for the caller to wipe whatever the outcome.
+  Status read_to_end(std::string& out, size_t max_bytes);
   // The platform's full flush of file buffers to the disk.
   Status flush_to_disk();
   Result<uint64_t> size();
@@ -62,6 +68,14 @@ enum class EntryKind { missing, link, directory, file, other };
 // What the entry itself is, without following a link. A missing entry, or a missing folder on the
 // way, is `missing`; other failures are errors.
 Result<EntryKind> entry_kind(const std::filesystem::path& path);
+
+// Whether an entry of that name exists, a dangling link included: a link is not followed. A
+// missing folder on the way means no entry; other failures are errors.
+inline Result<bool> exists_no_follow(const std::filesystem::path& path) {
+  auto kind = entry_kind(path);
+  if (!kind) return fail(std::move(kind.error()));
+  return *kind != EntryKind::missing;
+}
 
 // The sharing error's code, so that callers and tests can recognise it.
 int sharing_violation_code();

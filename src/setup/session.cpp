@@ -24,11 +24,8 @@ namespace {
 constexpr int kGameStartTries = 240;
 constexpr std::chrono::milliseconds kGameStartPause{500};
 
-Result<bool> entry_exists(const fs::path& path) {
-  auto kind = platform::entry_kind(path);
-  if (!kind) return fail(std::move(kind.error()));
-  return *kind != platform::EntryKind::missing;
-}
+// Far more than any record the launch writes: eight folder paths and an identifier.
+constexpr size_t kMaxSessionFileBytes = 1 << 20;
 
 Status create_folders(const fs::path& path) {
   std::error_code ec;
@@ -43,19 +40,6 @@ void remove_empty_folder(const fs::path& path) {
   if (!kind || *kind != platform::EntryKind::directory) return;
   std::error_code ignored;
   fs::remove(path, ignored);
-}
-
-Result<std::string> read_whole_file(const fs::path& path) {
-  auto file = platform::open_read(path);
-  if (!file) return fail(std::move(file.error()));
-  std::string text;
-  char buffer[4096];
-  for (;;) {
-    auto n = file->read_some(std::as_writable_bytes(std::span(buffer)));
-    if (!n) return fail(std::move(n.error()));
-    if (*n == 0) return text;
-    text.append(buffer, *n);
-  }
 }
 
 fs::path join_file(const Layout& layout) {
@@ -93,7 +77,7 @@ bool is_absent(const MoveEntry& entry, const SessionFile& record) {
 Status put_back(const MoveEntry& entry, std::string_view id, const SessionFile& record) {
   const fs::path backup = backup_path(entry, id);
   if (auto s = refuse_links(backup); !s) return s;
-  auto has_backup = entry_exists(backup);
+  auto has_backup = platform::exists_no_follow(backup);
   if (!has_backup) return fail(std::move(has_backup.error()));
   if (!*has_backup) {
     // Never moved, or already put back. A launch killed between making this entry's folders and
@@ -104,10 +88,10 @@ Status put_back(const MoveEntry& entry, std::string_view id, const SessionFile& 
   }
   if (auto s = refuse_links(entry.live_path); !s) return s;
   if (auto s = refuse_links(entry.pack_path); !s) return s;
-  auto live = entry_exists(entry.live_path);
+  auto live = platform::exists_no_follow(entry.live_path);
   if (!live) return fail(std::move(live.error()));
   if (*live) {
-    auto pack = entry_exists(entry.pack_path);
+    auto pack = platform::exists_no_follow(entry.pack_path);
     if (!pack) return fail(std::move(pack.error()));
     if (*pack) return fail("Conflit de restauration Avrel");
     if (auto s = platform::rename_noreplace(entry.live_path, entry.pack_path); !s) return s;
@@ -128,7 +112,7 @@ fs::path backup_path(const MoveEntry& entry, std::string_view id) {
 Status launch_session(const Layout& layout, std::vector<platform::File>& held,
                       const std::vector<Pack>& packs, std::string_view join_text) {
   if (auto s = ensure_game_closed(); !s) return s;
-  auto pending = entry_exists(layout.session_file);
+  auto pending = platform::exists_no_follow(layout.session_file);
   if (!pending) return fail(std::move(pending.error()));
   if (*pending) return fail("Session en attente");
 
@@ -161,14 +145,16 @@ Status launch_session(const Layout& layout, std::vector<platform::File>& held,
 }
 
 Status restore_session(const Layout& layout) {
-  auto recorded = entry_exists(layout.session_file);
+  auto recorded = platform::exists_no_follow(layout.session_file);
   if (!recorded) return fail(std::move(recorded.error()));
   if (!*recorded) return {};
   if (auto s = ensure_game_closed(); !s) return s;
 
-  auto text = read_whole_file(layout.session_file);
-  if (!text) return fail(std::move(text.error()));
-  auto record = parse_session_file(*text);
+  auto file = platform::open_read(layout.session_file);
+  if (!file) return fail(std::move(file.error()));
+  std::string text;
+  if (auto s = file->read_to_end(text, kMaxSessionFileBytes); !s) return s;
+  auto record = parse_session_file(text);
   if (!record) return fail(std::move(record.error()));
   if (!equal_ignoring_ascii_case(record->game, layout.game_dir.string()) ||
       !equal_ignoring_ascii_case(record->content, layout.content_dir.string()))
@@ -188,8 +174,8 @@ Status restore_session(const Layout& layout) {
 }
 
 Status recover_leftover_session() {
-  auto recorded = platform::entry_kind(app_data_dir() / "session.json");
-  if (!recorded || *recorded == platform::EntryKind::missing) return {};
+  auto recorded = platform::exists_no_follow(app_data_dir() / "session.json");
+  if (!recorded || !*recorded) return {};
   auto lock = acquire_profile_lock();
   if (!lock) return fail(std::move(lock.error()));
   auto layout = build_layout();

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
+#include <thread>
 
+#include "platform/fs.h"
 #include "support/test_world.h"
 
 namespace avrel {
@@ -108,6 +112,72 @@ TEST(Files, Sha256OfFiles) {
   const auto missing = sha256_file_hex(world.root() / "missing");
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().os_error(), ENOENT);
+}
+
+TEST(PlatformFile, ReadToEndFromThePositionWithinTheLimit) {
+  test::TestWorld world;
+  struct Case {
+    std::string content;
+    uint64_t from;
+    size_t max;
+    bool fits;
+  };
+  const std::string big(100'000, 'b');
+  const Case cases[] = {
+      {"", 0, 0, true},        {"abc", 0, 3, true},        {"abcd", 0, 3, false},
+      {"abcd", 2, 2, true},    {"abcd", 1, 2, false},      {big, 0, big.size(), true},
+      {big, 0, 99'999, false}, {big, 99'000, 1'000, true}, {"x", 5, 0, true},
+  };
+  for (const auto& c : cases) {
+    const fs::path p = world.root() / "read.bin";
+    test::write_file(p, c.content);
+    auto file = platform::open_read(p);
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(file->seek(c.from));
+    std::string out = "kept:";
+    const Status read = file->read_to_end(out, c.max);
+    const std::string rest = c.from < c.content.size() ? c.content.substr(c.from) : "";
+    SCOPED_TRACE(c.content.substr(0, 8) + " from " + std::to_string(c.from));
+    if (c.fits) {
+      ASSERT_TRUE(read);
+      EXPECT_EQ(out, "kept:" + rest);
+    } else {
+      ASSERT_FALSE(read);
+      EXPECT_EQ(read.error().os_error(), EFBIG);
+      EXPECT_EQ(out.size(), 5 + c.max + 1);  // read no further than one byte past the limit
+    }
+  }
+}
+
+TEST(PlatformFile, ReadToEndOfAStreamThatOutgrowsItsSize) {
+  // A pipe has no size, so the read grows its buffer as the bytes come.
+  test::TestWorld world;
+  const fs::path pipe = world.root() / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const std::string sent(70'000, 'p');
+  std::thread writer([&] { std::ofstream(pipe, std::ios::binary) << sent; });
+  auto file = platform::open_read(pipe);
+  ASSERT_TRUE(file);
+  std::string out;
+  EXPECT_TRUE(file->read_to_end(out, sent.size()));
+  writer.join();
+  EXPECT_EQ(out, sent);
+}
+
+TEST(PlatformFile, ExistsNoFollow) {
+  test::TestWorld world;
+  const fs::path root = world.root();
+  test::write_file(root / "file", "x");
+  fs::create_symlink(root / "nowhere", root / "dangling");
+  const std::pair<fs::path, bool> cases[] = {
+      {root / "file", true},     {root / "dangling", true},   {root, true},
+      {root / "missing", false}, {root / "missing/x", false}, {root / "file/x", false},
+  };
+  for (const auto& [path, exists] : cases) {
+    const auto got = platform::exists_no_follow(path);
+    ASSERT_TRUE(got) << path;
+    EXPECT_EQ(*got, exists) << path;
+  }
 }
 
 }  // namespace

@@ -53,21 +53,13 @@ Status read_key(const fs::path& path, UserKey& key) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return fail_os(errno);
   File file(fd);
-  std::array<std::byte, kKeySize + 1> buffer{};
-  size_t got = 0;
-  for (;;) {
-    auto n = file.read_some(std::span(buffer).subspan(got));
-    if (!n) {
-      wipe_secret(buffer);
-      return fail(std::move(n.error()));
-    }
-    if (*n == 0) break;
-    got += *n;
-    if (got == buffer.size()) break;
-  }
-  const bool ok = got == kKeySize;
+  std::string buffer;
+  buffer.reserve(kKeySize + 1);
+  const Status read = file.read_to_end(buffer, kKeySize);
+  const bool ok = read && buffer.size() == kKeySize;
   if (ok) std::memcpy(key.bytes.data(), buffer.data(), kKeySize);
   wipe_secret(buffer);
+  if (!read && read.error().os_error() != EFBIG) return read;
   if (!ok) return fail_os(EINVAL);
   return {};
 }

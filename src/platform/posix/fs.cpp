@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -45,6 +46,27 @@ Result<size_t> File::read_some(std::span<std::byte> buffer) {
     const ssize_t n = ::read(fd_, buffer.data(), buffer.size());
     if (n >= 0) return static_cast<size_t>(n);
     if (errno != EINTR) return fail_os(errno);
+  }
+}
+
+Status File::read_to_end(std::string& out, size_t max_bytes) {
+  const size_t start = out.size();
+  // The file's size is only a hint: it may grow or shrink while it is read.
+  auto hint = size();
+  const uint64_t expected = hint ? std::min<uint64_t>(*hint, max_bytes) : 0;
+  out.reserve(start + static_cast<size_t>(expected) + 1);
+  for (;;) {
+    const size_t room = std::max(out.capacity() - out.size(), size_t{1});
+    // Never more than one byte past the limit.
+    const size_t left = max_bytes - (out.size() - start);
+    const size_t want = left < room ? left + 1 : room;
+    const size_t at = out.size();
+    out.resize(at + want);
+    auto n = read_some(std::as_writable_bytes(std::span(out).subspan(at)));
+    out.resize(at + (n ? *n : 0));
+    if (!n) return fail(std::move(n.error()));
+    if (*n == 0) return {};
+    if (out.size() - start > max_bytes) return fail_os(EFBIG);
   }
 }
 

@@ -21,6 +21,9 @@ namespace avrel::platform {
 namespace fs = std::filesystem;
 namespace {
 
+// Far more than any value the program reads; the registry advises keeping values much smaller.
+constexpr size_t kMaxValueFileBytes = 1 << 20;
+
 // A name that stays one entry of its folder; anything else cannot exist in the store.
 bool is_plain_name(std::string_view name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
@@ -96,13 +99,8 @@ Result<StoredValue> read_value(int key_fd, std::string_view name) {
   // A subkey of that name is not a value.
   if (!S_ISREG(st.st_mode)) return fail_os(ENOENT);
   std::string content;
-  std::byte buffer[4096];
-  for (;;) {
-    auto n = file.read_some(buffer);
-    if (!n) return fail(std::move(n.error()));
-    if (*n == 0) break;
-    content.append(reinterpret_cast<const char*>(buffer), *n);
-  }
+  if (auto read = file.read_to_end(content, kMaxValueFileBytes); !read)
+    return fail(std::move(read.error()));
   const size_t line_end = content.find('\n');
   if (line_end == std::string::npos) return fail_os(EINVAL);
   return StoredValue{content.substr(0, line_end), content.substr(line_end + 1)};
