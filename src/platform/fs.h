@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "core/error.h"
+#include "platform/native_handle.h"
 
 namespace avrel::platform {
 
@@ -17,15 +18,13 @@ namespace avrel::platform {
 class File {
  public:
   File() = default;
-  explicit File(int fd) : fd_(fd) {}
-  File(File&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  File(File&& other) noexcept : handle_(std::exchange(other.handle_, kNoHandle)) {}
   File& operator=(File&& other) noexcept;
   File(const File&) = delete;
   File& operator=(const File&) = delete;
   ~File();
 
-  bool is_open() const { return fd_ >= 0; }
-  int native() const { return fd_; }
+  bool is_open() const { return handle_ != kNoHandle; }
   void close();
 
   Status write_all(std::span<const std::byte> bytes);
@@ -42,7 +41,9 @@ class File {
   Status seek(uint64_t offset);
 
  private:
-  int fd_ = -1;
+  friend struct NativeAccess;
+  explicit File(NativeHandle handle) : handle_(handle) {}
+  NativeHandle handle_ = kNoHandle;
 };
 
 // Creates a new file for reading and writing; fails if anything of that name exists.

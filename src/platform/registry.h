@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/error.h"
+#include "platform/native_handle.h"
 
 namespace avrel::platform {
 
@@ -16,14 +17,13 @@ enum class RegistryHive { current_user, local_machine };
 class RegistryKey {
  public:
   RegistryKey() = default;
-  explicit RegistryKey(int handle) : handle_(handle) {}
-  RegistryKey(RegistryKey&& other) noexcept : handle_(std::exchange(other.handle_, -1)) {}
+  RegistryKey(RegistryKey&& other) noexcept : handle_(std::exchange(other.handle_, kNoHandle)) {}
   RegistryKey& operator=(RegistryKey&& other) noexcept;
   RegistryKey(const RegistryKey&) = delete;
   RegistryKey& operator=(const RegistryKey&) = delete;
   ~RegistryKey();
 
-  bool is_open() const { return handle_ >= 0; }
+  bool is_open() const { return handle_ != kNoHandle; }
   void close();
 
   // A string, expandable string (not expanded) or multi-string value (inner separators become line
@@ -34,7 +34,9 @@ class RegistryKey {
   Result<uint32_t> dword_value(std::string_view name) const;
 
  private:
-  int handle_ = -1;
+  friend struct NativeAccess;
+  explicit RegistryKey(NativeHandle handle) : handle_(handle) {}
+  NativeHandle handle_ = kNoHandle;
 };
 
 // Opens a key such as "Software\Valve\Steam" for reading. A missing key is the system's error.

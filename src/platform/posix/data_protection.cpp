@@ -52,7 +52,7 @@ Result<fs::path> key_folder() {
 Status read_key(const fs::path& path, UserKey& key) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return fail_os(errno);
-  File file(fd);
+  File file = NativeAccess::adopt<File>(fd);
   std::string buffer;
   buffer.reserve(kKeySize + 1);
   const Status read = file.read_to_end(buffer, kKeySize);

@@ -9,12 +9,14 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/posix/descriptor.h"
+
 namespace avrel::platform {
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
     close();
-    fd_ = std::exchange(other.fd_, -1);
+    handle_ = std::exchange(other.handle_, kNoHandle);
   }
   return *this;
 }
@@ -24,14 +26,14 @@ File::~File() {
 }
 
 void File::close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  if (handle_ != kNoHandle) ::close(descriptor(handle_));
+  handle_ = kNoHandle;
 }
 
 Status File::write_all(std::span<const std::byte> bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    const ssize_t n = ::write(descriptor(handle_), bytes.data() + done, bytes.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       return fail_os(errno);
@@ -43,7 +45,7 @@ Status File::write_all(std::span<const std::byte> bytes) {
 
 Result<size_t> File::read_some(std::span<std::byte> buffer) {
   for (;;) {
-    const ssize_t n = ::read(fd_, buffer.data(), buffer.size());
+    const ssize_t n = ::read(descriptor(handle_), buffer.data(), buffer.size());
     if (n >= 0) return static_cast<size_t>(n);
     if (errno != EINTR) return fail_os(errno);
   }
@@ -71,31 +73,31 @@ Status File::read_to_end(std::string& out, size_t max_bytes) {
 }
 
 Status File::flush_to_disk() {
-  if (::fsync(fd_) != 0) return fail_os(errno);
+  if (::fsync(descriptor(handle_)) != 0) return fail_os(errno);
   return {};
 }
 
 Result<uint64_t> File::size() {
   struct stat st {};
-  if (::fstat(fd_, &st) != 0) return fail_os(errno);
+  if (::fstat(descriptor(handle_), &st) != 0) return fail_os(errno);
   return static_cast<uint64_t>(st.st_size);
 }
 
 Status File::seek(uint64_t offset) {
-  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return fail_os(errno);
+  if (::lseek(descriptor(handle_), static_cast<off_t>(offset), SEEK_SET) < 0) return fail_os(errno);
   return {};
 }
 
 Result<File> create_new(const std::filesystem::path& path) {
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return fail_os(errno);
-  return File(fd);
+  return NativeAccess::adopt<File>(fd);
 }
 
 Result<File> open_read(const std::filesystem::path& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return fail_os(errno);
-  return File(fd);
+  return NativeAccess::adopt<File>(fd);
 }
 
 Result<File> open_locked(const std::filesystem::path& path, Share share, bool create) {
@@ -103,7 +105,7 @@ Result<File> open_locked(const std::filesystem::path& path, Share share, bool cr
   if (create) flags |= O_CREAT;
   const int fd = ::open(path.c_str(), flags, 0600);
   if (fd < 0) return fail_os(errno);
-  File file(fd);
+  File file = NativeAccess::adopt<File>(fd);
   // flock locks belong to the open file description, so two opens in one process conflict too.
   const int op = (share == Share::none ? LOCK_EX : LOCK_SH) | LOCK_NB;
   while (::flock(fd, op) != 0) {

@@ -15,6 +15,7 @@
 #include "core/ascii.h"
 #include "platform/env.h"
 #include "platform/fs.h"
+#include "platform/posix/descriptor.h"
 #include "platform/posix/registry_store.h"
 
 namespace avrel::platform {
@@ -93,7 +94,7 @@ Result<StoredValue> read_value(int key_fd, std::string_view name) {
   if (key_fd < 0) return fail_os(EBADF);
   const int fd = open_entry(key_fd, name, O_RDONLY);
   if (fd < 0) return fail_os(errno);
-  File file(fd);
+  File file = NativeAccess::adopt<File>(fd);
   struct stat st {};
   if (::fstat(fd, &st) != 0) return fail_os(errno);
   // A subkey of that name is not a value.
@@ -111,7 +112,7 @@ Result<StoredValue> read_value(int key_fd, std::string_view name) {
 RegistryKey& RegistryKey::operator=(RegistryKey&& other) noexcept {
   if (this != &other) {
     close();
-    handle_ = std::exchange(other.handle_, -1);
+    handle_ = std::exchange(other.handle_, kNoHandle);
   }
   return *this;
 }
@@ -121,12 +122,12 @@ RegistryKey::~RegistryKey() {
 }
 
 void RegistryKey::close() {
-  if (handle_ >= 0) ::close(handle_);
-  handle_ = -1;
+  if (handle_ != kNoHandle) ::close(descriptor(handle_));
+  handle_ = kNoHandle;
 }
 
 Result<std::string> RegistryKey::text_value(std::string_view name) const {
-  auto value = read_value(handle_, name);
+  auto value = read_value(descriptor(handle_), name);
   if (!value) return fail(std::move(value.error()));
   const bool multi = value->type == kRegMultiSz;
   if (value->type != kRegSz && value->type != kRegExpandSz && !multi) return fail_os(EINVAL);
@@ -139,7 +140,7 @@ Result<std::string> RegistryKey::text_value(std::string_view name) const {
 }
 
 Result<uint32_t> RegistryKey::dword_value(std::string_view name) const {
-  auto value = read_value(handle_, name);
+  auto value = read_value(descriptor(handle_), name);
   if (!value) return fail(std::move(value.error()));
   if (value->type != kRegDword) return fail_os(EINVAL);
   const std::string& d = value->data;
@@ -160,11 +161,11 @@ Result<RegistryKey> open_registry_key(RegistryHive hive, std::string_view path) 
   if (hive_dir.empty()) return fail_os(ENOENT);
   int fd = ::open(hive_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return fail_os(errno);
-  RegistryKey key(fd);
+  RegistryKey key = NativeAccess::adopt<RegistryKey>(fd);
   for (std::string_view part : key_parts(path)) {
     const int next = open_entry(fd, part, O_RDONLY | O_DIRECTORY);
     if (next < 0) return fail_os(errno == ENOTDIR ? ENOENT : errno);
-    key = RegistryKey(next);
+    key = NativeAccess::adopt<RegistryKey>(next);
     fd = next;
   }
   return key;
