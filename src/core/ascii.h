@@ -1,4 +1,5 @@
-// ASCII letter case, as Windows compares file, registry and header names. Header-only, so the
+// ASCII letter case, as Windows compares file, registry and header names and as digests are
+// written. Header-only, so the
 // platform layer can use it too.
 #pragma once
 
@@ -11,9 +12,19 @@ inline char ascii_lower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+inline char ascii_upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 inline std::string ascii_lower(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = ascii_lower(c);
+  return out;
+}
+
+inline std::string ascii_upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = ascii_upper(c);
   return out;
 }
 

@@ -3,15 +3,14 @@
 #include <array>
 #include <string>
 
+#include "core/ascii.h"
 #include "platform/fs.h"
 
 namespace avrel {
 namespace {
 
 bool is_device_stem(std::string_view part) {
-  std::string stem(part.substr(0, part.find('.')));
-  for (char& c : stem)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  const std::string stem = ascii_upper(part.substr(0, part.find('.')));
   static constexpr std::array<std::string_view, 4> plain = {"CON", "PRN", "AUX", "NUL"};
   for (auto name : plain)
     if (stem == name) return true;

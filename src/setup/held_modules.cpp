@@ -1,5 +1,6 @@
 #include "setup/held_modules.h"
 
+#include "core/ascii.h"
 #include "core/files.h"
 #include "core/path_safety.h"
 
@@ -16,9 +17,7 @@ ExpectedModules build_expected_modules(const Layout& layout, const std::vector<P
 }
 
 bool is_held_module(const std::filesystem::path& path) {
-  std::string ext = path.extension().string();
-  for (char& c : ext)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  const std::string ext = ascii_lower(path.extension().string());
   return ext == ".exe" || ext == ".dll";
 }
 

@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include "core/ascii.h"
 #include "core/hex.h"
 #include "core/json.h"
 #include "core/path_safety.h"
@@ -17,12 +18,6 @@ using nlohmann::json;
 // 64 hexadecimal digits, either letter case.
 bool is_digest(std::string_view text) {
   return text.size() == 64 && hex_decode(text).has_value();
-}
-
-std::string upper_digest(std::string digest) {
-  for (char& c : digest)
-    if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
-  return digest;
 }
 
 Status check_catalog_avatars(const json& catalog) {
@@ -70,9 +65,9 @@ Result<std::vector<Pack>> load_packs(const json& catalog) {
       return fail("Pack avatar incorrect");
     for (auto& [path, digest] : pack.Items) {
       if (!is_allowed_item(path, digest, seen)) return fail("Chemin d’avatar refusé");
-      digest = upper_digest(std::move(digest));
+      digest = ascii_upper(digest);
     }
-    pack.Sha = upper_digest(std::move(pack.Sha));
+    pack.Sha = ascii_upper(pack.Sha);
   }
 
   packs->reserve(packs->size() + avatar_packs->size());

@@ -1,5 +1,6 @@
 #include "setup/session_file.h"
 
+#include "core/ascii.h"
 #include "core/json.h"
 
 namespace avrel {
@@ -60,9 +61,7 @@ Result<std::string> parse_uuid(std::string_view text) {
   if (!ok)
     return fail("invalid UUID of " + std::to_string(text.size()) +
                 " characters: expected 32 hexadecimal digits, hyphenated 8-4-4-4-12 or not");
-  for (char& c : digits)
-    if (c >= 'A' && c <= 'F') c = static_cast<char>(c - 'A' + 'a');
-  return digits;
+  return ascii_lower(digits);
 }
 
 }  // namespace avrel
