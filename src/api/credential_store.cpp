@@ -14,6 +14,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t kMaxTransformSize = 8191;
+constexpr std::string_view kRetiredPrefix = "revoke-";
+constexpr std::string_view kRetiredSuffix = ".bin";
 
 // The opened content of a credential file, or nothing. The limit holds for what is read from the
 // open file, so a file swapped in or grown in between cannot slip past it.
@@ -47,6 +49,15 @@ bool is_decimal(std::string_view text) {
 }
 
 }  // namespace
+
+std::string retired_key_name(std::string_view id) {
+  return std::string(kRetiredPrefix) + std::string(id) + std::string(kRetiredSuffix);
+}
+
+bool is_retired_key_name(std::string_view name) {
+  return name.size() == kRetiredPrefix.size() + 32 + kRetiredSuffix.size() &&
+         name.starts_with(kRetiredPrefix) && name.ends_with(kRetiredSuffix);
+}
 
 Result<std::vector<std::byte>> dpapi_transform(std::vector<std::byte> bytes, bool protect) {
   if (bytes.empty() || bytes.size() > kMaxTransformSize) {
@@ -97,7 +108,7 @@ void retire_session_key() {
   const fs::path stored = data / kSessionKeyFile;
   if (platform::exists_no_follow(stored).value_or(false)) {
     // A key that cannot be moved aside is deleted, so that it is never used again.
-    if (!platform::rename_noreplace(stored, data / ("revoke-" + random_id() + ".bin"))) {
+    if (!platform::rename_noreplace(stored, data / retired_key_name(random_id()))) {
       std::error_code ignored;
       fs::remove(stored, ignored);
     }

@@ -17,6 +17,10 @@ namespace avrel {
 inline constexpr std::string_view kSessionKeyFile = "discord-session.bin";
 inline constexpr std::string_view kSignedOutFile = "signed-out";
 
+// A retired key waiting for revocation: "revoke-" and 32 hexadecimal digits, then ".bin".
+std::string retired_key_name(std::string_view id);
+bool is_retired_key_name(std::string_view name);
+
 // A credential file larger than this is never read.
 inline constexpr uint64_t kMaxCredentialFileSize = 8192;
 

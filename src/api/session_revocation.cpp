@@ -18,7 +18,7 @@ void revoke_pending_sessions() {
   for (const fs::directory_iterator end; it != end; it.increment(ec)) {
     if (ec) return;
     const std::string name = it->path().filename().string();
-    if (name.size() != 43 || !name.starts_with("revoke-") || !name.ends_with(".bin")) continue;
+    if (!is_retired_key_name(name)) continue;
     auto key = read_session_key_file(it->path());
     if (!key) continue;  // not ours to open, or damaged: left for a later run
     const bool accepted = auth_call("logout", *key).has_value();

@@ -24,7 +24,7 @@ Result<bool> is_process_running(std::string_view image_name) {
 }
 
 Status ensure_game_closed() {
-  auto running = is_process_running("BONELAB_Steam_Windows64");
+  auto running = is_process_running(kBonelabImageName);
   if (!running) return fail(std::move(running.error()));
   if (*running) return fail("Ferme BONELAB avant cette opération.");
   return {};

@@ -8,6 +8,11 @@
 
 namespace avrel {
 
+// The game's program in its folder. Without ".exe" it is the image name under which the running
+// game is listed.
+inline constexpr std::string_view kBonelabExe = "BONELAB_Steam_Windows64.exe";
+inline constexpr std::string_view kBonelabImageName = kBonelabExe.substr(0, kBonelabExe.size() - 4);
+
 // Opens an https:// or steam:// link through the desktop, anything else as a folder.
 Status open_target(std::string_view target);
 

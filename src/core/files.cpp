@@ -23,7 +23,7 @@ fs::path app_data_dir() {
   const fs::path base(*local);
   if (!base.is_absolute() || base.parent_path() == base || !base.has_relative_path())
     platform::exit_now(101);
-  return base / "AvrelRP";
+  return base / kDataFolderName;
 }
 
 fs::path game_data_dir() {

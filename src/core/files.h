@@ -13,6 +13,9 @@
 
 namespace avrel {
 
+// The data folder's name under LOCALAPPDATA.
+inline constexpr std::string_view kDataFolderName = "AvrelRP";
+
 // The data folder, "AvrelRP" under LOCALAPPDATA. Stops the program when LOCALAPPDATA is missing,
 // empty, relative or a root. Does not create the folder.
 std::filesystem::path app_data_dir();

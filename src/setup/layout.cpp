@@ -6,6 +6,7 @@
 #include "core/files.h"
 #include "core/unicode_text.h"
 #include "setup/folder_path.h"
+#include "setup/session_file.h"
 #include "setup/steam.h"
 
 namespace avrel {
@@ -17,7 +18,7 @@ Result<Layout> build_layout() {
   Layout layout;
   layout.game_dir = clean_path(*game_dir);
   layout.content_dir = clean_path(game_data_dir());
-  layout.session_file = join_path(app_data_dir(), "session.json");
+  layout.session_file = join_path(app_data_dir(), kSessionFileName);
 
   static constexpr std::array<std::string_view, 5> code = {"Mods", "Plugins", "UserLibs",
                                                            "UserData", "dotnet"};

@@ -43,7 +43,7 @@ void remove_empty_folder(const fs::path& path) {
 }
 
 fs::path join_file(const Layout& layout) {
-  return layout.session_file.parent_path() / "join.once";
+  return layout.session_file.parent_path() / kJoinFileName;
 }
 
 Status swap_in(const MoveEntry& entry, std::string_view id) {
@@ -60,7 +60,7 @@ Status swap_in(const MoveEntry& entry, std::string_view id) {
 
 Status wait_for_game() {
   for (int attempt = 1; attempt <= kGameStartTries; ++attempt) {
-    auto running = is_process_running("BONELAB_Steam_Windows64");
+    auto running = is_process_running(kBonelabImageName);
     if (!running) return fail(std::move(running.error()));
     if (*running) return {};
     if (attempt < kGameStartTries) sleep_for(kGameStartPause);
@@ -174,7 +174,7 @@ Status restore_session(const Layout& layout) {
 }
 
 Status recover_leftover_session() {
-  auto recorded = platform::exists_no_follow(app_data_dir() / "session.json");
+  auto recorded = platform::exists_no_follow(app_data_dir() / kSessionFileName);
   if (!recorded || !*recorded) return {};
   auto lock = acquire_profile_lock();
   if (!lock) return fail(std::move(lock.error()));

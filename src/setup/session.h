@@ -18,6 +18,12 @@
 
 namespace avrel {
 
+// The admission text for the in-game module, beside the session record in the data folder; the
+// module reads it as the game starts, and the restore removes it.
+inline constexpr std::string_view kJoinFileName = "join.once";
+// Where the in-game module writes its status words, in the same folder.
+inline constexpr std::string_view kJoinStatusFileName = "join.status";
+
 // Where a move entry's own folder waits during the session whose identifier (32 hexadecimal
 // digits) is given: "personal-{id}" in its staging folder, under the live folder's name.
 std::filesystem::path backup_path(const MoveEntry& entry, std::string_view id);

@@ -10,6 +10,9 @@
 
 namespace avrel {
 
+// The record's name in the data folder.
+inline constexpr std::string_view kSessionFileName = "session.json";
+
 struct SessionFile {
   // Live folders that did not exist at launch, in move order: the restore removes them again.
   std::vector<std::string> absent;

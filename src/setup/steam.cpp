@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "core/desktop.h"
 #include "core/files.h"
 #include "core/unicode_text.h"
 #include "setup/folder_path.h"
@@ -40,6 +41,10 @@ bool is_usable_library(const fs::path& library) {
 }
 
 }  // namespace
+
+std::string app_manifest_name(uint32_t app_id) {
+  return "appmanifest_" + std::to_string(app_id) + ".acf";
+}
 
 std::optional<std::string> vdf_value(std::string_view line, std::string_view key) {
   line = trim_white_space(line);
@@ -84,10 +89,10 @@ Result<fs::path> find_steam_app_dir(uint32_t app_id) {
   if (is_usable_library(steam_dir)) {
     libraries.push_back(steam_dir);
     library_paths_from_vdf(libraries,
-                           read_text_file(steam_dir / "steamapps" / "libraryfolders.vdf"));
+                           read_text_file(steam_dir / "steamapps" / kLibraryFoldersFile));
   }
 
-  const std::string manifest_name = "appmanifest_" + std::to_string(app_id) + ".acf";
+  const std::string manifest_name = app_manifest_name(app_id);
   for (const fs::path& library : libraries) {
     const fs::path steamapps = join_path(library, "steamapps");
     const auto install_dir = first_install_dir(read_text_file(steamapps / manifest_name));

@@ -16,9 +16,6 @@ namespace avrel {
 inline constexpr uint32_t kBonelabAppId = 1592190;
 inline constexpr uint32_t kSteamVrAppId = 250820;
 
-// The game program in BONELAB's folder, also the image name of the running game.
-inline constexpr std::string_view kBonelabExe = "BONELAB_Steam_Windows64.exe";
-
 // The only Steam links the program opens.
 inline constexpr std::string_view kRunBonelabLink = "steam://rungameid/1592190";
 inline constexpr std::string_view kInstallBonelabLink = "steam://install/1592190";
@@ -27,6 +24,11 @@ inline constexpr std::string_view kInstallSteamVrLink = "steam://install/250820"
 
 // The registry key of the active OpenXR runtime, under HKEY_LOCAL_MACHINE.
 inline constexpr std::string_view kOpenXrKey = "SOFTWARE\\Khronos\\OpenXR\\1";
+
+// Steam's list of its library folders, in "steamapps" of the Steam folder.
+inline constexpr std::string_view kLibraryFoldersFile = "libraryfolders.vdf";
+// The manifest of an installed app, in "steamapps" of its library: "appmanifest_{id}.acf".
+std::string app_manifest_name(uint32_t app_id);
 
 // The folder of an installed app, found through Steam's registry value and library files. Fails
 // with the registry's own error when Steam is not registered, and with "{} est introuvable dans

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "core/desktop.h"
 #include "platform/posix/registry_store.h"
 #include "setup/steam.h"
 #include "support/fake_steam.h"

@@ -2,7 +2,9 @@
 
 #include <stdexcept>
 
+#include "core/desktop.h"
 #include "platform/posix/registry_store.h"
+#include "setup/steam.h"
 
 namespace avrel::test {
 namespace fs = std::filesystem;
@@ -38,12 +40,12 @@ void FakeSteam::write_library_file(const std::vector<std::string>& paths) const 
             "\"\r\n\t\t\"label\"\t\t\"\"\r\n\t}\r\n";
   }
   text += "}\r\n";
-  write_file(steam_dir_ / "steamapps" / "libraryfolders.vdf", text);
+  write_file(steam_dir_ / "steamapps" / kLibraryFoldersFile, text);
 }
 
 void FakeSteam::write_app_manifest(const fs::path& library, uint32_t app_id,
                                    std::string_view text) const {
-  write_file(library / "steamapps" / ("appmanifest_" + std::to_string(app_id) + ".acf"), text);
+  write_file(library / "steamapps" / app_manifest_name(app_id), text);
 }
 
 fs::path FakeSteam::install_app(const fs::path& library, uint32_t app_id,
@@ -53,7 +55,7 @@ fs::path FakeSteam::install_app(const fs::path& library, uint32_t app_id,
                          "\"\n\t\"installdir\"\t\t\"" + std::string(install_dir) + "\"\n}\n");
   const fs::path dir = library / "steamapps" / "common" / install_dir;
   fs::create_directories(dir);
-  if (app_id == 1592190) write_file(dir / "BONELAB_Steam_Windows64.exe", "");
+  if (app_id == kBonelabAppId) write_file(dir / kBonelabExe, "");
   return dir;
 }
 

@@ -65,7 +65,7 @@ fs::path TestWorld::local_app_data() const {
 }
 
 fs::path TestWorld::data_dir() const {
-  fs::path d = local_app_data() / "AvrelRP";
+  fs::path d = local_app_data() / kDataFolderName;
   fs::create_directories(d);
   return d;
 }
@@ -108,7 +108,7 @@ fs::path TestWorld::fake_game_control() const {
 }
 
 fs::path TestWorld::install_fake_game(const fs::path& game_dir) {
-  const fs::path exe = game_dir / "BONELAB_Steam_Windows64.exe";
+  const fs::path exe = game_dir / kBonelabExe;
   fs::create_directories(game_dir);
   fs::copy_file(AVREL_FAKE_GAME_EXE, exe, fs::copy_options::overwrite_existing);
   fs::permissions(exe, fs::perms::owner_all);
@@ -139,7 +139,7 @@ void TestWorld::start_fake_game() {
 // The process check sees the game before its first instruction runs, so the check decides whether
 // it runs; its pid file says only that it has read "join.once".
 bool TestWorld::fake_game_running() const {
-  return is_process_running("BONELAB_Steam_Windows64").value_or(false);
+  return is_process_running(kBonelabImageName).value_or(false);
 }
 
 bool TestWorld::wait_for_fake_game(bool running) const {

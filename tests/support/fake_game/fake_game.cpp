@@ -19,6 +19,9 @@
 #include <string>
 #include <thread>
 
+#include "core/files.h"
+#include "setup/session.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -48,9 +51,9 @@ int main(int argc, char** argv) {
   const fs::path control = argv[1];
   const char* local = std::getenv("LOCALAPPDATA");
   if (!local) return 2;
-  const fs::path data = fs::path(local) / "AvrelRP";
+  const fs::path data = fs::path(local) / avrel::kDataFolderName;
 
-  const fs::path join = data / "join.once";
+  const fs::path join = data / avrel::kJoinFileName;
   std::error_code ignored;
   if (fs::exists(join))
     write_whole(control / "join-seen", read_all(join));
@@ -60,7 +63,7 @@ int main(int argc, char** argv) {
 
   std::ifstream words(control / "status-words");
   for (std::string word; std::getline(words, word);) {
-    write_whole(data / "join.status", word);
+    write_whole(data / avrel::kJoinStatusFileName, word);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
 
