@@ -1,5 +1,7 @@
 #include "main/check.h"
 
+#include <cstdio>
+
 #include "api/backend_client.h"
 #include "setup/pack_list.h"
 
@@ -14,6 +16,54 @@ Result<std::string> run_check(bool /*with_modules*/) {
   if (!packs) return fail(std::move(packs.error()));
   // From the account on, the steps come with their own subsystems.
   return fail("Compte Avrel absent de cette version");
+}
+
+std::string check_report_line(const CheckValues& v) {
+  return "relay=" + v.relay.dump() + " packs=" + std::to_string(v.packs) +
+         " avatars=" + std::to_string(v.avatars) + " slots=" + v.slots.dump() +
+         " photo=" + (v.photo ? "true" : "false") + " mods=" + std::to_string(v.mods) +
+         " game=" + v.game;
+}
+
+std::string quoted_text(std::string_view text) {
+  std::string out = "\"";
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\0':
+        out += "\\0";
+        break;
+      default:
+        if (c < 0x20 || c == 0x7F) {
+          char buf[16];
+          std::snprintf(buf, sizeof buf, "\\u{%x}", c);
+          out += buf;
+        } else {
+          out += ch;
+        }
+    }
+  }
+  return out + "\"";
+}
+
+std::string check_file_text(const Result<std::string>& outcome) {
+  if (outcome) return "Ok(" + quoted_text(*outcome) + ")";
+  return "Err(" + outcome.error().report_text() + ")";
 }
 
 }  // namespace avrel

@@ -1,5 +1,7 @@
 #include "main/roles.h"
 
+#include "main/check.h"
+
 #include <gtest/gtest.h>
 
 namespace avrel {
