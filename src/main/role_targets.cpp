@@ -1,7 +1,7 @@
 #include "main/role_targets.h"
 
 #include "api/credential_store.h"
-#include "ui/window.h"
+#include "ui/view/window_backend.h"
 
 namespace avrel {
 

@@ -1,4 +1,4 @@
-// The launcher's window.
+// The launcher's window on the desktop: the one file of the drawing side that knows GLFW.
 #pragma once
 
 #include <string>

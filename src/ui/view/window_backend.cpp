@@ -1,4 +1,4 @@
-#include "ui/window.h"
+#include "ui/view/window_backend.h"
 
 #include <GLFW/glfw3.h>
 
