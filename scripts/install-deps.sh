@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the local stack need. Idempotent and quiet
-# when nothing is missing.
+# Installs every Debian package the build, the tests, the format check and the local stack need.
+# Idempotent and quiet when nothing is missing; otherwise it says in one line what it installs.
 set -euo pipefail
 
 packages=(
@@ -8,7 +8,7 @@ packages=(
   libcurl4-openssl-dev nlohmann-json3-dev libzip-dev libstb-dev libssl-dev libicu-dev
   libimgui-dev libglfw3-dev libgl-dev
   libgtest-dev libgmock-dev libcpp-httplib-dev
-  xvfb xauth openssl curl
+  xvfb xauth openssl curl clang-format
 )
 
 missing=()
@@ -19,6 +19,7 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
+echo "install-deps.sh: installing ${missing[*]} (apt-get, may take a few minutes)" >&2
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
