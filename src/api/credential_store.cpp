@@ -22,10 +22,10 @@ constexpr std::string_view kRetiredSuffix = ".bin";
 std::optional<std::vector<std::byte>> read_protected_file(const fs::path& path) {
   auto file = platform::open_read(path);
   if (!file) return std::nullopt;
-  std::string blob;
-  if (!file->read_to_end(blob, kMaxCredentialFileSize)) return std::nullopt;
-  const auto* bytes = reinterpret_cast<const std::byte*>(blob.data());
-  auto plain = dpapi_transform(std::vector<std::byte>(bytes, bytes + blob.size()), false);
+  auto blob = file->read_to_end(kMaxCredentialFileSize);
+  if (!blob) return std::nullopt;
+  const auto* bytes = reinterpret_cast<const std::byte*>(blob->data());
+  auto plain = dpapi_transform(std::vector<std::byte>(bytes, bytes + blob->size()), false);
   if (!plain) return std::nullopt;
   return std::move(*plain);
 }

@@ -61,8 +61,9 @@ Status write_atomic(const fs::path& target, std::string_view text) {
 std::string read_text_file(const fs::path& path) {
   auto file = platform::open_read(path);
   if (!file) return {};
-  std::string text;
-  if (!file->read_to_end(text, kMaxTextFileBytes)) return {};
+  auto read = file->read_to_end(kMaxTextFileBytes);
+  if (!read) return {};
+  const std::string& text = *read;
 
   // One pass both checks the encoding and finds where the trimmed text starts and ends.
   size_t begin = std::string::npos, end = 0;

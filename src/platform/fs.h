@@ -30,10 +30,15 @@ class File {
   Status write_all(std::span<const std::byte> bytes);
   // Reads up to the buffer's size; 0 at the end. An interrupted read is repeated.
   Result<size_t> read_some(std::span<std::byte> buffer);
-  // Reads from the current position to the end and appends it to `out`. More than `max_bytes`
-  // fails with the platform's file-too-large error, once max_bytes + 1 bytes are read. Room for
-  // the whole file is made before the first read, so a secret read here stays in `out` alone,
-  // for the caller to wipe whatever the outcome.
+  // Reads from the current position to the end. More than `max_bytes` fails with the platform's
+  // file-too-large error, once max_bytes + 1 bytes are read.
+  Result<std::string> read_to_end(size_t max_bytes) {
+    std::string out;
+    if (auto read = read_to_end(out, max_bytes); !read) return fail(std::move(read.error()));
+    return out;
+  }
+  // The same, appended to `out`. Room for the whole file is made before the first read, so a
+  // secret read this way stays in `out` alone, for the caller to wipe whatever the outcome.
   Status read_to_end(std::string& out, size_t max_bytes);
   // The platform's full flush of file buffers to the disk.
   Status flush_to_disk();

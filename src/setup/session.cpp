@@ -152,9 +152,9 @@ Status restore_session(const Layout& layout) {
 
   auto file = platform::open_read(layout.session_file);
   if (!file) return fail(std::move(file.error()));
-  std::string text;
-  if (auto s = file->read_to_end(text, kMaxSessionFileBytes); !s) return s;
-  auto record = parse_session_file(text);
+  auto text = file->read_to_end(kMaxSessionFileBytes);
+  if (!text) return fail(std::move(text.error()));
+  auto record = parse_session_file(*text);
   if (!record) return fail(std::move(record.error()));
   if (!equal_ignoring_ascii_case(record->game, layout.game_dir.string()) ||
       !equal_ignoring_ascii_case(record->content, layout.content_dir.string()))

@@ -99,9 +99,9 @@ Result<StoredValue> read_value(int key_fd, std::string_view name) {
   if (::fstat(fd, &st) != 0) return fail_os(errno);
   // A subkey of that name is not a value.
   if (!S_ISREG(st.st_mode)) return fail_os(ENOENT);
-  std::string content;
-  if (auto read = file.read_to_end(content, kMaxValueFileBytes); !read)
-    return fail(std::move(read.error()));
+  auto read = file.read_to_end(kMaxValueFileBytes);
+  if (!read) return fail(std::move(read.error()));
+  const std::string& content = *read;
   const size_t line_end = content.find('\n');
   if (line_end == std::string::npos) return fail_os(EINVAL);
   return StoredValue{content.substr(0, line_end), content.substr(line_end + 1)};
