@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "core/files.h"
+#include "core/hex.h"
 #include "core/utf8.h"
 #include "platform/data_protection.h"
 #include "platform/fs.h"
@@ -70,12 +71,7 @@ Result<std::vector<std::byte>> dpapi_transform(std::vector<std::byte> bytes, boo
 }
 
 bool is_session_key(std::string_view text) {
-  if (text.size() != 64) return false;
-  for (char c : text) {
-    const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-    if (!hex) return false;
-  }
-  return true;
+  return is_hex_text(text, 64);
 }
 
 std::optional<std::string> read_session_key_file(const fs::path& path) {

@@ -43,4 +43,11 @@ std::optional<std::vector<std::byte>> hex_decode(std::string_view text) {
   return out;
 }
 
+bool is_hex_text(std::string_view text, size_t length) {
+  if (text.size() != length) return false;
+  for (char c : text)
+    if (digit_value(c) < 0) return false;
+  return true;
+}
+
 }  // namespace avrel
