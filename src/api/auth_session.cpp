@@ -45,10 +45,16 @@ void clear_session() {
   retire_session_key();  // after the lock is released: it touches files and starts a thread
 }
 
-Result<std::string> current_account() {
-  const auto session = signed_in_session().copy();
-  if (session && session->valid()) return session->steam_id;
+Result<AuthSession> current_session() {
+  auto session = signed_in_session().copy();
+  if (session && session->valid()) return std::move(*session);
   return fail("Connexion Discord requise");
+}
+
+Result<std::string> current_account() {
+  auto session = current_session();
+  if (!session) return fail(std::move(session.error()));
+  return std::move(session->steam_id);
 }
 
 }  // namespace avrel

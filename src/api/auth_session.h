@@ -47,6 +47,8 @@ std::string login_key();
 
 // Empties the signed-in session and retires the stored key.
 void clear_session();
+// A copy of the valid signed-in session; "Connexion Discord requise" when there is none.
+Result<AuthSession> current_session();
 // The account of the valid signed-in session.
 Result<std::string> current_account();
 
