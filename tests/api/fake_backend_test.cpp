@@ -60,18 +60,33 @@ TEST(FakeBackend, SignInCharactersAndAdmissionHoldTogether) {
   const json character = (*created)["Account"]["Profiles"][0];
   EXPECT_EQ((*created)["Created"], character["Id"]);
 
+  auto ticket_request = [&](const std::string& nonce, const std::string& key) {
+    return post_json("rp/ticket", {{"avatar", character["Avatar"]},
+                                   {"id", character["Id"]},
+                                   {"nonce", nonce},
+                                   {"proof", test::FakeBackend::proof_for(key, nonce)},
+                                   {"proposal", ""},
+                                   {"steam", test::kFakeSteamId}});
+  };
   auto challenge = get_json("rp/challenge");
   ASSERT_TRUE(challenge);
-  auto ticket = post_json("rp/ticket", {{"avatar", character["Avatar"]},
-                                        {"id", character["Id"]},
-                                        {"nonce", (*challenge)["nonce"]},
-                                        {"proof", ""},
-                                        {"proposal", ""},
-                                        {"steam", test::kFakeSteamId}});
+  const std::string nonce = (*challenge)["nonce"];
+  // A proof made with another key is refused, and the nonce is spent all the same.
+  EXPECT_EQ(ticket_request(nonce, std::string(64, 'b')).error().message(), "Preuve refusée");
+  EXPECT_EQ(ticket_request(nonce, session).error().message(), "Challenge refusé");
+  const std::string fresh = (*get_json("rp/challenge"))["nonce"];
+  EXPECT_NE(fresh, nonce);
+  auto ticket = ticket_request(fresh, session);
   ASSERT_TRUE(ticket) << ticket.error().message();
+  EXPECT_EQ(ticket_request(fresh, session).error().message(), "Challenge refusé");
   auto confirmed = call({{"Action", "confirm"}, {"Id", (*ticket)["ticket"]}});
   ASSERT_TRUE(confirmed);
   EXPECT_EQ((*confirmed)["Confirmed"], true);
+
+  // The ticket admits once.
+  confirmed = call({{"Action", "confirm"}, {"Id", (*ticket)["ticket"]}});
+  ASSERT_TRUE(confirmed);
+  EXPECT_EQ((*confirmed)["Confirmed"], false);
 
   // A session the fake no longer knows is refused with the word that signs the player out.
   ASSERT_TRUE(auth_call("logout", session));
@@ -81,14 +96,50 @@ TEST(FakeBackend, SignInCharactersAndAdmissionHoldTogether) {
   EXPECT_EQ((*auth_call("resume", session))["expired"], true);
 }
 
+TEST(FakeBackend, RefusesAnyActionAndServesTheStatusItIsGiven) {
+  test::FakeBackend backend;
+  const std::string session = backend.open_session();
+  backend.refuse("module", 401, "Session expirée");
+  backend.refuse("challenge", 503, "");
+  auto module = post_json("characters/api", {{"Action", "module"},
+                                             {"Id", "AvrelRP.dll"},
+                                             {"Proof", session},
+                                             {"Steam", test::kFakeSteamId}});
+  ASSERT_FALSE(module);
+  EXPECT_EQ(module.error().message(), "Session expirée");
+  EXPECT_EQ(module.error().http_status(), 401);
+  EXPECT_EQ(get_json("rp/challenge").error().http_status(), 503);
+  auto list = post_json("characters/api",
+                        {{"Action", "list"}, {"Proof", session}, {"Steam", test::kFakeSteamId}});
+  ASSERT_TRUE(list) << list.error().message();
+  backend.stop_refusing();
+  EXPECT_TRUE(get_json("rp/challenge"));
+
+  const json status = {{"online", false}, {"relay", "udp"}};
+  backend.set_status(status);
+  EXPECT_EQ(*get_json("status.json"), status);
+}
+
 TEST(FakeBackend, ServesCatalogPackagesPictureAndModio) {
   test::TestWorld world;
   const auto packages = world.root() / "packages";
   std::filesystem::create_directories(packages);
   test::write_file(packages / "melon.zip", "zip bytes");
+  test::write_file(world.root() / "modules" / "AvrelRP.dll", "MZ\x90");
   test::FakeBackend::Options options;
   options.packages_dir = packages;
+  options.modules_dir = world.root() / "modules";
   test::FakeBackend backend(options);
+
+  const std::string session = backend.open_session();
+  auto module = post_json("characters/api", {{"Action", "module"},
+                                             {"Id", "AvrelRP.dll"},
+                                             {"Proof", session},
+                                             {"Steam", test::kFakeSteamId}});
+  ASSERT_TRUE(module) << module.error().message();
+  EXPECT_EQ((*module)["Module"], "AvrelRP.dll");
+  EXPECT_EQ((*module)["Payload"], "TVqQ");
+  EXPECT_EQ((*module)["Account"]["Steam"], test::kFakeSteamId);
 
   auto catalog = get_json("catalog.json");
   ASSERT_TRUE(catalog);

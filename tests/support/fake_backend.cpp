@@ -1,6 +1,7 @@
 #include "support/fake_backend.h"
 
 #include <openssl/evp.h>
+#include <openssl/hmac.h>
 #include <openssl/rand.h>
 #include <stb_image_write.h>
 
@@ -21,16 +22,20 @@ using nlohmann::json;
 constexpr const char* kPolyBlank = "c3534c5a-94b2-40a4-912a-24a8506f6c79";
 constexpr uint64_t kSessionSeconds = 30 * 24 * 3600;
 
+std::string hex_of(const unsigned char* bytes, size_t size) {
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  for (size_t i = 0; i < size; ++i) {
+    out += digits[bytes[i] >> 4];
+    out += digits[bytes[i] & 15];
+  }
+  return out;
+}
+
 std::string random_hex(size_t bytes) {
   std::vector<unsigned char> raw(bytes);
   RAND_bytes(raw.data(), static_cast<int>(raw.size()));
-  static const char* digits = "0123456789abcdef";
-  std::string out;
-  for (unsigned char b : raw) {
-    out += digits[b >> 4];
-    out += digits[b & 15];
-  }
-  return out;
+  return hex_of(raw.data(), raw.size());
 }
 
 // 43 characters of the URL-safe base64 alphabet, as the launcher expects of a state.
@@ -83,6 +88,14 @@ std::string picture_png() {
       },
       &out, 64, 64, 4, pixels.data(), 64 * 4);
   return out;
+}
+
+// A text member of a request body; empty when absent or not a text, so that no request makes the
+// fake throw.
+std::string text_of(const json& body, const char* key) {
+  if (!body.is_object()) return {};
+  const auto it = body.find(key);
+  return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
 FakeReply refusal(int status, std::string text) {
@@ -165,6 +178,38 @@ class FakeBackend::State {
     return true;
   }
 
+  void set_auto_approve(bool on) {
+    std::lock_guard lock(mutex_);
+    auto_approve_ = on;
+  }
+
+  std::string open_session(const std::string& steam, uint64_t expires) {
+    std::lock_guard lock(mutex_);
+    const std::string key = random_hex(32);
+    sessions_[key] = {steam, expires ? expires : now_seconds() + kSessionSeconds};
+    return key;
+  }
+
+  void add_profile(const std::string& steam, json profile) {
+    std::lock_guard lock(mutex_);
+    accounts_[steam].profiles.push_back(std::move(profile));
+  }
+
+  void refuse(const std::string& action, int status, std::string text) {
+    std::lock_guard lock(mutex_);
+    refusals_[action] = {status, std::move(text)};
+  }
+
+  void stop_refusing() {
+    std::lock_guard lock(mutex_);
+    refusals_.clear();
+  }
+
+  void set_status(json status) {
+    std::lock_guard lock(mutex_);
+    status_ = std::move(status);
+  }
+
  private:
   struct Account {
     json profiles = json::array();
@@ -190,11 +235,12 @@ class FakeBackend::State {
 
   void serve_signin() {
     signin_.on("POST", "/start", [this](const RecordedRequest& r) {
-      const std::string key = r.json().value("key", "");
+      const std::string key = text_of(r.json(), "key");
       if (key.empty()) return refusal(400, "Clé de connexion absente");
       std::lock_guard lock(mutex_);
       const std::string state = random_state();
       key_by_state_[state] = key;
+      if (auto_approve_) approved_.insert(key);
       return FakeReply::json({{"state", state}});
     });
     signin_.on("GET", "/start", [this](const RecordedRequest& r) {
@@ -219,7 +265,7 @@ class FakeBackend::State {
       return html("<p>Connexion réussie · Tu peux revenir au launcher.</p>");
     });
     signin_.on("POST", "/poll", [this](const RecordedRequest& r) {
-      const std::string key = r.json().value("key", "");
+      const std::string key = text_of(r.json(), "key");
       std::lock_guard lock(mutex_);
       if (!approved_.contains(key)) return FakeReply::json({{"waiting", true}});
       approved_.erase(key);
@@ -232,7 +278,7 @@ class FakeBackend::State {
       return FakeReply::json(answer);
     });
     signin_.on("POST", "/resume", [this](const RecordedRequest& r) {
-      const std::string key = r.json().value("key", "");
+      const std::string key = text_of(r.json(), "key");
       std::lock_guard lock(mutex_);
       auto it = sessions_.find(key);
       if (it == sessions_.end() || it->second.second <= now_seconds()) {
@@ -241,7 +287,7 @@ class FakeBackend::State {
       return FakeReply::json(session_answer(it->second.first, it->second.second));
     });
     signin_.on("POST", "/logout", [this](const RecordedRequest& r) {
-      const std::string key = r.json().value("key", "");
+      const std::string key = text_of(r.json(), "key");
       std::lock_guard lock(mutex_);
       sessions_.erase(key);
       return FakeReply::json({{"ok", true}});
@@ -267,7 +313,9 @@ class FakeBackend::State {
   }
 
   void serve_api() {
-    api_.on("GET", "/status.json", [](const RecordedRequest&) {
+    api_.on("GET", "/status.json", [this](const RecordedRequest&) {
+      std::lock_guard lock(mutex_);
+      if (status_) return FakeReply::json(*status_);
       return FakeReply::json({{"online", true},
                               {"at", now_seconds()},
                               {"players", 3},
@@ -276,35 +324,60 @@ class FakeBackend::State {
     });
     api_.on("GET", "/rp/challenge", [this](const RecordedRequest&) {
       std::lock_guard lock(mutex_);
+      if (auto refused = refusal_for("challenge")) return *refused;
+      // Each nonce is good for one ticket request, whatever its outcome.
       const std::string nonce = random_hex(16);
       nonces_.insert(nonce);
       return FakeReply::json({{"nonce", nonce}});
     });
     api_.on("POST", "/rp/ticket", [this](const RecordedRequest& r) {
       const json body = r.json();
+      if (!body.is_object()) return refusal(400, "Requête invalide");
       std::lock_guard lock(mutex_);
-      const std::string nonce = body.value("nonce", "");
+      if (auto refused = refusal_for("ticket")) return *refused;
+      const std::string nonce = text_of(body, "nonce");
       if (!nonces_.erase(nonce)) return refusal(400, "Challenge refusé");
-      const std::string steam = body.value("steam", "");
+      const std::string steam = text_of(body, "steam");
+      if (!proves_session(steam, nonce, text_of(body, "proof")))
+        return refusal(403, "Preuve refusée");
       bool known = false;
       for (const json& p : accounts_[steam].profiles) {
         known = known || (p.contains("Id") && body.contains("id") && p["Id"] == body["id"]);
       }
       if (!known) return refusal(404, "Personnage introuvable");
       const std::string ticket = random_hex(32);
-      tickets_.insert(ticket);
+      tickets_[ticket] = steam;
       return FakeReply::json({{"ticket", ticket}});
     });
     api_.on("POST", "/characters/api",
             [this](const RecordedRequest& r) { return characters(r.json()); });
   }
 
+  // The refusal set for the action; called under the lock.
+  std::optional<FakeReply> refusal_for(const std::string& action) const {
+    const auto it = refusals_.find(action);
+    if (it == refusals_.end()) return std::nullopt;
+    return refusal(it->second.first, it->second.second);
+  }
+
+  // Whether the proof was made with the key of a live session of that account; under the lock.
+  bool proves_session(const std::string& steam, const std::string& nonce,
+                      const std::string& proof) const {
+    for (const auto& [key, session] : sessions_) {
+      if (session.first == steam && session.second > now_seconds() &&
+          proof_for(key, nonce) == proof)
+        return true;
+    }
+    return false;
+  }
+
   FakeReply characters(const json& body) {
     if (!body.is_object()) return refusal(400, "Requête invalide");
-    const std::string proof = body.value("Proof", "");
-    const std::string steam = body.value("Steam", "");
-    const std::string action = body.value("Action", "");
+    const std::string proof = text_of(body, "Proof");
+    const std::string steam = text_of(body, "Steam");
+    const std::string action = text_of(body, "Action");
     std::lock_guard lock(mutex_);
+    if (auto refused = refusal_for(action)) return *refused;
     auto session = sessions_.find(proof);
     if (session == sessions_.end() || session->second.second <= now_seconds()) {
       return refusal(401, "Session Avrel expirée · Reconnecte-toi");
@@ -314,20 +387,21 @@ class FakeBackend::State {
 
     if (action == "list") return FakeReply::json(account_document(steam));
     if (action == "create") {
-      const std::string first = body.value("First", "");
-      const std::string last = body.value("Last", "");
+      const std::string first = text_of(body, "First");
+      const std::string last = text_of(body, "Last");
       if (first.empty() || last.empty()) return refusal(400, "Nom incomplet");
       if (account.profiles.size() >= account.limit) return refusal(409, "Limite de personnages");
+      const json avatar = body.value("Avatar", json());
       bool in_catalog = false;
       for (const json& a : catalog_.value("avatars", json::array())) {
-        in_catalog = in_catalog || (a.is_object() && a.value("barcode", json()) == body["Avatar"]);
+        in_catalog = in_catalog || (a.is_object() && a.value("barcode", json()) == avatar);
       }
       if (!in_catalog) return refusal(400, "Avatar indisponible");
       const std::string id = random_hex(8);
       account.profiles.push_back({{"Id", id},
                                   {"First", first},
                                   {"Last", last},
-                                  {"Avatar", body["Avatar"]},
+                                  {"Avatar", avatar},
                                   {"Job", "Sans emploi"},
                                   {"Balance", 500},
                                   {"Wage", 25},
@@ -348,11 +422,11 @@ class FakeBackend::State {
     }
     if (action == "propose") {
       json answer = account_document(steam);
-      answer["Submitted"] = body.value("Link", "").starts_with("https://");
+      answer["Submitted"] = text_of(body, "Link").starts_with("https://");
       return FakeReply::json(answer);
     }
     if (action == "module") {
-      const std::string id = body.value("Id", "");
+      const std::string id = text_of(body, "Id");
       if (id != "AvrelRP.dll" && id != "fusion.zip") return refusal(404, "Module inconnu");
       auto bytes =
           options_.modules_dir.empty() ? std::nullopt : read_whole(options_.modules_dir / id);
@@ -364,7 +438,10 @@ class FakeBackend::State {
     }
     if (action == "confirm") {
       json answer = account_document(steam);
-      answer["Confirmed"] = tickets_.erase(body.value("Id", "")) > 0;
+      const auto ticket = tickets_.find(text_of(body, "Id"));
+      const bool confirmed = ticket != tickets_.end() && ticket->second == steam;
+      if (confirmed) tickets_.erase(ticket);
+      answer["Confirmed"] = confirmed;
       return FakeReply::json(answer);
     }
     return refusal(400, "Action inconnue");
@@ -385,7 +462,12 @@ class FakeBackend::State {
   std::map<std::string, std::string> key_by_state_;
   std::set<std::string> approved_;
   std::set<std::string> nonces_;
-  std::set<std::string> tickets_;
+  // Ticket to the account it admits, until confirmed.
+  std::map<std::string, std::string> tickets_;
+  bool auto_approve_ = false;
+  // Action to (status, text).
+  std::map<std::string, std::pair<int, std::string>> refusals_;
+  std::optional<json> status_;
 };
 
 FakeBackend::FakeBackend() : FakeBackend(Options{}) {}
@@ -415,6 +497,32 @@ void FakeBackend::set_catalog(nlohmann::json catalog) {
 }
 bool FakeBackend::approve_sign_in(const std::string& state) {
   return state_->approve(state);
+}
+void FakeBackend::set_auto_approve(bool on) {
+  state_->set_auto_approve(on);
+}
+std::string FakeBackend::open_session(const std::string& steam, uint64_t expires) {
+  return state_->open_session(steam, expires);
+}
+void FakeBackend::add_profile(const std::string& steam, nlohmann::json profile) {
+  state_->add_profile(steam, std::move(profile));
+}
+void FakeBackend::refuse(const std::string& action, int status, std::string text) {
+  state_->refuse(action, status, std::move(text));
+}
+void FakeBackend::stop_refusing() {
+  state_->stop_refusing();
+}
+void FakeBackend::set_status(nlohmann::json status) {
+  state_->set_status(std::move(status));
+}
+
+std::string FakeBackend::proof_for(const std::string& session_key, const std::string& nonce) {
+  unsigned char mac[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  HMAC(EVP_sha256(), session_key.data(), static_cast<int>(session_key.size()),
+       reinterpret_cast<const unsigned char*>(nonce.data()), nonce.size(), mac, &size);
+  return hex_of(mac, size);
 }
 
 nlohmann::json FakeBackend::sample_catalog() {

@@ -11,6 +11,7 @@
 // The local stack (tests/support/local_stack) is this class in a program of its own.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -56,6 +57,26 @@ class FakeBackend {
 
   // Presses the sign-in page's button for this state; false when the fake never issued it.
   bool approve_sign_in(const std::string& state);
+  // Presses it at once for every state issued from now on, as a player who never hesitates.
+  void set_auto_approve(bool on);
+
+  // A session the fake knows, as a finished sign-in would leave it; gives its key.
+  std::string open_session(const std::string& steam = kFakeSteamId, uint64_t expires = 0);
+  // Adds a character to the account, as the characters API's "create" would.
+  void add_profile(const std::string& steam, nlohmann::json profile);
+
+  // Makes one action refuse with this status and text: a characters action ("list", "create",
+  // "delete", "propose", "module", "confirm"), or "challenge" or "ticket". An empty text refuses
+  // with an empty body.
+  void refuse(const std::string& action, int status, std::string text);
+  void stop_refusing();
+
+  // What "status.json" answers; until set, an online server reporting now.
+  void set_status(nlohmann::json status);
+
+  // The proof the fake expects for a nonce: HMAC-SHA256 keyed with the session key, lower-case
+  // hexadecimal.
+  static std::string proof_for(const std::string& session_key, const std::string& nonce);
 
  private:
   class State;
