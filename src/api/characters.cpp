@@ -1,0 +1,138 @@
+#include "api/characters.h"
+
+#include "api/auth_session.h"
+#include "api/backend_client.h"
+#include "api/sign_in.h"
+
+namespace avrel {
+namespace {
+
+using nlohmann::json;
+
+const json& member(const json& object, const char* key) {
+  static const json null;
+  if (!object.is_object()) return null;
+  const auto it = object.find(key);
+  return it == object.end() ? null : *it;
+}
+
+std::string text_member(const json& object, const char* key) {
+  const json& value = member(object, key);
+  return value.is_string() ? value.get<std::string>() : std::string();
+}
+
+uint64_t count_member(const json& object, const char* key) {
+  const json& value = member(object, key);
+  if (value.is_number_unsigned()) return value.get<uint64_t>();
+  if (value.is_number_integer() && value.get<int64_t>() >= 0) return value.get<uint64_t>();
+  return 0;
+}
+
+json number_member(const json& object, const char* key) {
+  const json& value = member(object, key);
+  return value.is_number() ? value : json(0);
+}
+
+// The valid session in force, signing in first when the caller allows it.
+Result<AuthSession> session_for(std::string_view expected) {
+  auto session = signed_in_session().copy();
+  if (session && session->valid()) {
+    if (!expected.empty() && expected != session->steam_id) return fail("Compte Avrel modifié");
+    return std::move(*session);
+  }
+  if (!expected.empty()) return fail("Reconnecte-toi avec Discord.");
+  auto signed_in = discord_sign_in();
+  if (!signed_in) return fail(std::move(signed_in.error()));
+  signed_in_session().replace(*signed_in);
+  return signed_in;
+}
+
+Result<CharactersReply> call(json body, std::string_view expected, const IdentityNotice* notice) {
+  if (!body.is_object()) return fail("Requête Avrel invalide");
+  auto session = session_for(expected);
+  if (!session) return fail(std::move(session.error()));
+  if (notice && *notice) (*notice)(session->display_name, session->avatar_image);
+
+  body["Steam"] = session->steam_id;
+  body["Proof"] = session->session_key;
+  auto answer = post_json("characters/api", std::move(body));
+  if (!answer) {
+    // Only the backend's own refusal text can say so; the client's texts never do.
+    if (mentions_expiry(answer.error().message())) clear_session();
+    return fail(std::move(answer.error()));
+  }
+  const json& steam = member(member(*answer, "Account"), "Steam");
+  if (!steam.is_string() || steam.get_ref<const std::string&>() != session->steam_id)
+    return fail("Identité incohérente");
+  return CharactersReply{std::move(session->display_name), std::move(session->avatar_image),
+                         std::move(*answer)};
+}
+
+}  // namespace
+
+json list_request_body() {
+  return {{"Action", "list"}, {"First", ""}, {"Last", ""}, {"Avatar", ""}, {"Id", ""}};
+}
+
+Result<CharactersReply> characters_call(json body, std::string_view expected_account) {
+  return call(std::move(body), expected_account, nullptr);
+}
+
+Result<CharactersReply> characters_call_with_ui(json body, std::string_view expected_account,
+                                                const IdentityNotice& notice) {
+  return call(std::move(body), expected_account, &notice);
+}
+
+bool mentions_expiry(std::string_view text) {
+  return text.find("expirée") != std::string_view::npos;
+}
+
+const json& account_of(const AccountDocument& document) {
+  static const json empty = json::object();
+  const json& account = member(document, "Account");
+  return account.is_object() ? account : empty;
+}
+
+std::string account_steam(const AccountDocument& document) {
+  return text_member(account_of(document), "Steam");
+}
+
+const json& account_profiles(const AccountDocument& document) {
+  static const json empty = json::array();
+  const json& profiles = member(account_of(document), "Profiles");
+  return profiles.is_array() ? profiles : empty;
+}
+
+std::vector<std::string> account_locked(const AccountDocument& document) {
+  std::vector<std::string> barcodes;
+  const json& locked = member(account_of(document), "Locked");
+  if (!locked.is_array()) return barcodes;
+  for (const json& barcode : locked)
+    if (barcode.is_string()) barcodes.push_back(barcode.get<std::string>());
+  return barcodes;
+}
+
+uint64_t account_limit(const AccountDocument& document) {
+  return count_member(account_of(document), "Limit");
+}
+
+std::string created_character(const AccountDocument& document) {
+  return text_member(document, "Created");
+}
+
+Character read_character(const json& object) {
+  Character c;
+  c.id = text_member(object, "Id");
+  c.first = text_member(object, "First");
+  c.last = text_member(object, "Last");
+  c.avatar = text_member(object, "Avatar");
+  c.job = text_member(object, "Job");
+  c.balance = number_member(object, "Balance");
+  c.wage = number_member(object, "Wage");
+  c.interval = count_member(object, "Interval");
+  const json& inventory = member(object, "Inventory");
+  if (inventory.is_object()) c.inventory = inventory;
+  return c;
+}
+
+}  // namespace avrel
