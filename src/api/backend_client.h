@@ -18,6 +18,10 @@
 
 namespace avrel {
 
+// The avatar catalog, "catalog.json" of the content host: "avatars" and "packs". A copy is
+// compiled into the program.
+using CatalogDocument = nlohmann::json;
+
 // Builds the agent: connect time-out 8 s, read time-out 45 s, no redirects, no proxy, the
 // compiled-in roots. Runs once per process, on the first use of backend_agent().
 HttpClient* init_http_agent();

@@ -12,7 +12,7 @@ namespace avrel {
 struct RgbaImage {
   uint32_t width = 0;
   uint32_t height = 0;
-  std::vector<uint8_t> pixels;  // width * height * 4 bytes, rows top to bottom
+  std::vector<uint8_t> pixels;  // width * height * 4 bytes, rows top to bottom, not premultiplied
 
   bool operator==(const RgbaImage&) const = default;
 };

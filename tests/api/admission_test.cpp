@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "account_world.h"
+#include "support/account_world.h"
 #include "api/backend_client.h"
 #include "api/characters.h"
 #include "core/hex.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "account_world.h"
+#include "support/account_world.h"
 #include "api/sign_in.h"
 
 namespace avrel {
