@@ -1,13 +1,13 @@
 // The whole sign-in against the fake backend of the local stack, with the stack's browser stand-in
 // as "xdg-open": it presses the sign-in page's button, as the player would.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include "api/auth_session.h"
 #include "api/credential_store.h"
 #include "api/sign_in.h"
 #include "support/fake_backend.h"
 #include "support/test_ca.h"
+#include "support/test_seam.h"
 #include "support/test_world.h"
 #include "waiting.h"
 
@@ -20,23 +20,17 @@ class LocalStackSignIn : public ::testing::Test {
   LocalStackSignIn() {
     world.data_dir();
     // The stand-in reaches the stack the way a separate test-build process does.
-    const fs::path ca = world.root() / "ca.pem";
     test::write_file(ca, test::test_ca().pem());
-    ::setenv("AVREL_TEST_ROUTES", backend.routes().c_str(), 1);
-    ::setenv("AVREL_TEST_ROOTS", ca.c_str(), 1);
     const fs::path browser = world.bin_dir() / "xdg-open";
     fs::copy_file(AVREL_BROWSER_STAND_IN, browser);
     fs::permissions(browser, fs::perms::owner_all);
     SignInCancel = false;
     SignInRestart = false;
   }
-  ~LocalStackSignIn() override {
-    ::unsetenv("AVREL_TEST_ROUTES");
-    ::unsetenv("AVREL_TEST_ROOTS");
-  }
-
   test::TestWorld world;
   test::FakeBackend backend;
+  const fs::path ca = world.root() / "ca.pem";
+  test::TestBuildVariables variables{backend.routes(), ca};
 };
 
 TEST_F(LocalStackSignIn, BrowserSignInThenResumeThenSignOut) {

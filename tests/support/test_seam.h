@@ -11,7 +11,10 @@
 //   AVREL_TEST_ROOTS   path of a PEM file of the roots to trust
 #pragma once
 
+#include <stdlib.h>
+
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +41,22 @@ class TimeLimit {
   ~TimeLimit() { set_time_limit(std::nullopt); }
   TimeLimit(const TimeLimit&) = delete;
   TimeLimit& operator=(const TimeLimit&) = delete;
+};
+
+// Sets AVREL_TEST_ROUTES and AVREL_TEST_ROOTS for the child processes started while it lives;
+// `roots` names a PEM file of the roots to trust.
+class TestBuildVariables {
+ public:
+  TestBuildVariables(const std::string& routes, const std::filesystem::path& roots) {
+    ::setenv("AVREL_TEST_ROUTES", routes.c_str(), 1);
+    ::setenv("AVREL_TEST_ROOTS", roots.c_str(), 1);
+  }
+  ~TestBuildVariables() {
+    ::unsetenv("AVREL_TEST_ROUTES");
+    ::unsetenv("AVREL_TEST_ROOTS");
+  }
+  TestBuildVariables(const TestBuildVariables&) = delete;
+  TestBuildVariables& operator=(const TestBuildVariables&) = delete;
 };
 
 }  // namespace avrel::test
