@@ -3,19 +3,24 @@
 #include <cstdio>
 
 #include "api/backend_client.h"
+#include "api/characters.h"
 #include "setup/pack_list.h"
 
 namespace avrel {
 
-Result<std::string> run_check(bool /*with_modules*/) {
+Result<std::string> run_check(bool with_modules) {
   auto status = get_json("status.json");
   if (!status) return fail(std::move(status.error()));
   auto catalog = get_json("catalog.json");
   if (!catalog) return fail(std::move(catalog.error()));
   auto packs = load_packs(*catalog);
   if (!packs) return fail(std::move(packs.error()));
-  // From the account on, the steps come with their own subsystems.
-  return fail("Compte Avrel absent de cette version");
+  // Signs in through the browser when no valid session is held.
+  auto account = characters_call(list_request_body(), "");
+  if (!account) return fail(std::move(account.error()));
+  // The private modules and the solo mods come with their own subsystems.
+  if (with_modules) return fail("Modules privés absents de cette version");
+  return fail("Mods solo absents de cette version");
 }
 
 std::string check_report_line(const CheckValues& v) {

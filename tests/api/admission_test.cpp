@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "support/account_world.h"
 #include "api/backend_client.h"
 #include "api/characters.h"
 #include "core/hex.h"
+#include "support/account_world.h"
 
 namespace avrel {
 namespace {

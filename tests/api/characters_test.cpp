@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/account_world.h"
 #include "api/sign_in.h"
+#include "support/account_world.h"
 
 namespace avrel {
 namespace {

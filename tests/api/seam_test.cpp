@@ -6,30 +6,18 @@
 
 #include "support/fake_backend.h"
 #include "support/test_ca.h"
+#include "support/test_seam.h"
 #include "support/test_world.h"
 
 namespace avrel {
 namespace {
-
-// Sets the variables a test build reads, for the child processes of one test.
-class TestBuildVariables {
- public:
-  TestBuildVariables(const std::string& routes, const std::filesystem::path& roots) {
-    ::setenv("AVREL_TEST_ROUTES", routes.c_str(), 1);
-    ::setenv("AVREL_TEST_ROOTS", roots.c_str(), 1);
-  }
-  ~TestBuildVariables() {
-    ::unsetenv("AVREL_TEST_ROUTES");
-    ::unsetenv("AVREL_TEST_ROOTS");
-  }
-};
 
 TEST(Seam, OnlyTheTestBuildReachesTheFakes) {
   test::TestWorld world;
   test::FakeBackend backend;
   const auto roots = world.root() / "ca.pem";
   test::write_file(roots, test::test_ca().pem());
-  TestBuildVariables vars(backend.routes(), roots);
+  test::TestBuildVariables vars(backend.routes(), roots);
 
   const auto shipped = test::run_launcher({"--verify"});
   EXPECT_EQ(shipped.exit_code, 1) << shipped.output;
@@ -42,13 +30,15 @@ TEST(Seam, OnlyTheTestBuildReachesTheFakes) {
   EXPECT_TRUE(backend.api().requests().empty());
   EXPECT_TRUE(backend.content().requests().empty());
 
+  // The sign-in host refuses, so the check ends at its sign-in, after both documents passed.
+  backend.signin().on("POST", "/start", test::FakeReply::text(503, ""));
   const auto built = test::run_program(AVREL_TEST_LAUNCHER_EXE, {"--verify"});
   EXPECT_EQ(built.exit_code, 1) << built.output;
   EXPECT_EQ(backend.api().requests_to("/status.json").size(), 1u);
   EXPECT_EQ(backend.content().requests_to("/catalog.json").size(), 1u);
-  // Both documents passed; the check stops at the first step still to come.
+  EXPECT_EQ(backend.signin().requests_to("/start").size(), 1u);
   EXPECT_EQ(test::read_file(world.data_dir() / "kiln-check.txt"),
-            "Err(Compte Avrel absent de cette version)");
+            "Err(Service Discord indisponible ou connexion expirée.)");
 }
 
 TEST(Seam, ShippedLauncherHoldsNoTestVariableName) {

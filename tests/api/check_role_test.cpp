@@ -1,0 +1,67 @@
+// The check mode of the test build, run as a child process against the fake backend.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/fake_backend.h"
+#include "support/test_ca.h"
+#include "support/test_seam.h"
+#include "support/test_world.h"
+
+namespace avrel {
+namespace {
+namespace fs = std::filesystem;
+
+class CheckRole : public ::testing::Test {
+ protected:
+  CheckRole() {
+    test::write_file(ca, test::test_ca().pem());
+    world.install_fake_xdg_open();
+  }
+
+  test::RunResult run_check() { return test::run_program(AVREL_TEST_LAUNCHER_EXE, {"--verify"}); }
+  std::string report() const { return test::read_file(world.data_dir() / "kiln-check.txt"); }
+
+  test::TestWorld world;
+  test::FakeBackend backend;
+  const fs::path ca = world.root() / "ca.pem";
+  test::TestBuildVariables variables{backend.routes(), ca};
+};
+
+TEST_F(CheckRole, SignsInThroughTheBrowserAndGetsPastTheListCall) {
+  backend.set_auto_approve(true);
+  const auto r = run_check();
+  EXPECT_EQ(r.exit_code, 1) << r.output;
+  // The first step still to come ends the check.
+  EXPECT_EQ(report(), "Err(Mods solo absents de cette version)");
+
+  EXPECT_EQ(backend.api().requests_to("/status.json").size(), 1u);
+  EXPECT_EQ(backend.content().requests_to("/catalog.json").size(), 1u);
+  EXPECT_EQ(backend.signin().requests_to("/start").size(), 1u);
+  ASSERT_EQ(world.wait_for_opened(1).size(), 1u);
+  EXPECT_TRUE(world.wait_for_opened(1)[0].find("/start?state=") != std::string::npos);
+  const auto lists = backend.api().requests_to("/characters/api");
+  ASSERT_EQ(lists.size(), 1u);
+  EXPECT_EQ(lists[0].json()["Action"], "list");
+  EXPECT_EQ(lists[0].json()["Steam"], test::kFakeSteamId);
+
+  // The session is stored, protected: no file of the world holds its key in clear.
+  const std::string key = lists[0].json().value("Proof", "");
+  ASSERT_EQ(key.size(), 64u);
+  EXPECT_TRUE(fs::exists(world.data_dir() / "discord-session.bin"));
+  for (const auto& e : fs::recursive_directory_iterator(world.root())) {
+    if (e.is_regular_file())
+      EXPECT_EQ(test::read_file(e.path()).find(key), std::string::npos) << e.path();
+  }
+}
+
+TEST_F(CheckRole, RefusedListEndsTheCheckWithTheBackendText) {
+  backend.set_auto_approve(true);
+  backend.refuse("list", 403, "Compte Avrel suspendu");
+  EXPECT_EQ(run_check().exit_code, 1);
+  EXPECT_EQ(report(), "Err(Compte Avrel suspendu)");
+  EXPECT_EQ(backend.api().requests_to("/characters/api").size(), 1u);
+}
+
+}  // namespace
+}  // namespace avrel
