@@ -11,6 +11,7 @@
 #include "api/ca_roots.h"
 #include "api/http_seam.h"
 #include "core/ascii.h"
+#include "platform/env.h"
 
 namespace avrel {
 namespace {
@@ -23,7 +24,11 @@ constexpr size_t kStreamAhead = 262144;
 
 void init_curl() {
   static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  std::call_once(once, [] {
+    // libcurl's init opens the file this variable names and writes every TLS secret into it.
+    platform::unset_env("SSLKEYLOGFILE");
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+  });
 }
 
 std::string_view trim(std::string_view s) {

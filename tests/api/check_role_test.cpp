@@ -1,5 +1,6 @@
 // The check mode of the test build, run as a child process against the fake backend.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 
@@ -61,6 +62,21 @@ TEST_F(CheckRole, RefusedListEndsTheCheckWithTheBackendText) {
   EXPECT_EQ(run_check().exit_code, 1);
   EXPECT_EQ(report(), "Err(Compte Avrel suspendu)");
   EXPECT_EQ(backend.api().requests_to("/characters/api").size(), 1u);
+}
+
+TEST_F(CheckRole, NoVariableMakesTheLauncherWriteItsTlsSecrets) {
+  const fs::path keys = world.root() / "tls-keys.log";
+  ::setenv("SSLKEYLOGFILE", keys.c_str(), 1);
+  // The shipped program's check goes to the compiled-in hosts and fails there; the test build's
+  // completes a handshake with the fake before the sign-in host refuses.
+  const auto shipped = test::run_launcher({"--verify"});
+  backend.signin().on("POST", "/start", test::FakeReply::text(503, ""));
+  const auto built = run_check();
+  ::unsetenv("SSLKEYLOGFILE");
+  EXPECT_EQ(shipped.exit_code, 1) << shipped.output;
+  EXPECT_EQ(built.exit_code, 1) << built.output;
+  EXPECT_EQ(backend.content().requests_to("/catalog.json").size(), 1u);
+  EXPECT_FALSE(fs::exists(keys));
 }
 
 }  // namespace

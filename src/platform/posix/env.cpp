@@ -10,4 +10,8 @@ std::optional<std::string> get_env(const char* name) {
   return std::string(v);
 }
 
+void unset_env(const char* name) {
+  ::unsetenv(name);
+}
+
 }  // namespace avrel::platform

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -91,6 +92,9 @@ Result<std::filesystem::path> current_executable() {
 
 void init_process() {
   ::signal(SIGPIPE, SIG_IGN);
+  // The HTTP client clears it too, before its first use; here, while no other thread can be
+  // reading the environment.
+  ::unsetenv("SSLKEYLOGFILE");
 }
 
 void exit_now(int code) {
