@@ -6,6 +6,7 @@
 #include "core/files.h"
 #include "main/check.h"
 #include "main/role_targets.h"
+#include "platform/fs.h"
 
 namespace avrel {
 
@@ -22,8 +23,8 @@ bool wants_modules(const std::vector<std::string>& args) {
 
 int run_role(const std::vector<std::string>& args) {
   const std::filesystem::path data = app_data_dir();
-  std::error_code ignored;
-  std::filesystem::create_directories(data, ignored);
+  // A failure shows later, when a file cannot be written there.
+  (void)platform::create_private_directories(data);
 
   switch (choose_role(args)) {
     case Role::watcher: {

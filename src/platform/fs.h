@@ -83,6 +83,10 @@ inline Result<bool> exists_no_follow(const std::filesystem::path& path) {
   return *kind != EntryKind::missing;
 }
 
+// Creates the folder and every missing parent, each readable only by the current user, as a
+// Windows user's own folders are. Folders that exist already are left as they are.
+Status create_private_directories(const std::filesystem::path& path);
+
 // The sharing error's code, so that callers and tests can recognise it.
 int sharing_violation_code();
 

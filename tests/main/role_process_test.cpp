@@ -35,6 +35,19 @@ TEST(RoleProcess, WatcherFailureWritesChainAndExitsOne) {
   EXPECT_FALSE(test::read_file(world.data_dir() / "kiln-watch-error.txt").empty());
 }
 
+TEST(RoleProcess, DataFolderIsCreatedOwnerOnly) {
+  test::TestWorld world;
+  namespace fs = std::filesystem;
+  const fs::path local = world.root() / "fresh" / "Local";
+  ::setenv("LOCALAPPDATA", local.c_str(), 1);
+  const auto r = test::run_launcher({"--watch"});
+  EXPECT_EQ(r.exit_code, 1) << r.output;
+  for (const fs::path& folder : {local / "AvrelRP", local, local.parent_path()}) {
+    EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all) << folder;
+  }
+  EXPECT_TRUE(fs::exists(local / "AvrelRP" / "kiln-watch-error.txt"));
+}
+
 TEST(RoleProcess, MissingOrUnusableLocalAppDataStopsBeforeWriting) {
   test::TestWorld world;
   for (const char* value : {"", "relative/folder", "/"}) {

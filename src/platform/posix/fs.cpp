@@ -138,6 +138,20 @@ Result<EntryKind> entry_kind(const std::filesystem::path& path) {
   return EntryKind::other;
 }
 
+Status create_private_directories(const std::filesystem::path& path) {
+  // Each missing folder from the top down, made owner-only from its first moment.
+  std::filesystem::path partial;
+  for (const auto& part : path) {
+    partial /= part;
+    if (::mkdir(partial.c_str(), 0700) == 0 || errno == EEXIST) continue;
+    return fail_os(errno);
+  }
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return fail_os(errno);
+  if (!S_ISDIR(st.st_mode)) return fail_os(ENOTDIR);
+  return {};
+}
+
 int sharing_violation_code() {
   return EWOULDBLOCK;
 }
