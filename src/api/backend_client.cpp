@@ -11,6 +11,8 @@ namespace avrel {
 namespace {
 
 constexpr std::chrono::milliseconds kGetJsonTimeout{12000};
+// The longest answer read; the largest real one, a private module in base64, is about 7.2 MB.
+constexpr size_t kMaxAnswerBytes = 16 * 1024 * 1024;
 // A refusal's body becomes its text only when shorter than this.
 constexpr size_t kRefusalTextLimit = 500;
 
@@ -47,6 +49,13 @@ Error refusal_error(int status, const std::string& body) {
   return Error(std::move(text)).with_http_status(status);
 }
 
+// A successful answer's body as JSON, refused unparsed when it is too large.
+Result<nlohmann::json> read_json_answer(HttpStream& stream) {
+  auto body = stream.read_to_end(kMaxAnswerBytes);
+  if (!body) return fail(std::move(body.error()));
+  return read_json(*body);
+}
+
 }  // namespace
 
 HttpClient* init_http_agent() {
@@ -70,10 +79,10 @@ Result<nlohmann::json> get_json(std::string_view path) {
   HttpRequest request;
   request.url = backend_url(path);
   request.timeout = kGetJsonTimeout;
-  auto reply = backend_agent().send(request);
-  if (!reply) return fail(std::move(reply.error()));
-  if (reply->status >= 400) return fail(http_status_error(request.url, reply->status));
-  return read_json(reply->body);
+  auto stream = backend_agent().open(request);
+  if (!stream) return fail(std::move(stream.error()));
+  if (stream->status() >= 400) return fail(http_status_error(request.url, stream->status()));
+  return read_json_answer(*stream);
 }
 
 Result<nlohmann::json> post_json(std::string_view path, nlohmann::json body) {
@@ -86,9 +95,7 @@ Result<nlohmann::json> post_json(std::string_view path, nlohmann::json body) {
   auto stream = backend_agent().open(request);
   if (!stream) return fail(std::move(stream.error()));
   if (stream->status() >= 400) return fail(refusal_error(stream->status(), refusal_body(*stream)));
-  auto answer = stream->read_to_end();
-  if (!answer) return fail(std::move(answer.error()));
-  return read_json(*answer);
+  return read_json_answer(*stream);
 }
 
 Result<nlohmann::json> auth_call(std::string_view action, std::string key) {
@@ -99,17 +106,21 @@ Result<nlohmann::json> auth_call(std::string_view action, std::string key) {
   auto text = write_json(body);
   if (!text) return fail(std::move(text.error()));
   request.json_body = std::move(*text);
-  auto reply = backend_agent().send(request);
-  if (!reply) return fail("Service Discord indisponible ou connexion expirée.");
-  if (reply->status == 403) {
+  auto stream = backend_agent().open(request);
+  if (!stream) return fail("Service Discord indisponible ou connexion expirée.");
+  const int status = stream->status();
+  if (status == 403) {
     return fail(
         Error("Connexion Discord refusée ou compte non lié à Avrel.").with_http_status(403));
   }
-  if (reply->status >= 400) {
-    return fail(Error("Service Discord indisponible ou connexion expirée.")
-                    .with_http_status(reply->status));
+  if (status >= 400) {
+    return fail(
+        Error("Service Discord indisponible ou connexion expirée.").with_http_status(status));
   }
-  return read_json(reply->body);
+  // Every failure of the transfer, a body too large included, gets the one text.
+  auto answer = stream->read_to_end(kMaxAnswerBytes);
+  if (!answer) return fail("Service Discord indisponible ou connexion expirée.");
+  return read_json(*answer);
 }
 
 }  // namespace avrel

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <functional>
 #include <limits>
 #include <mutex>
@@ -29,6 +30,12 @@ void init_curl() {
     platform::unset_env("SSLKEYLOGFILE");
     curl_global_init(CURL_GLOBAL_DEFAULT);
   });
+}
+
+// A whole decimal number without sign or blanks.
+bool parse_decimal(std::string_view text, uint64_t& value) {
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size() && !text.empty();
 }
 
 std::string_view trim(std::string_view s) {
@@ -121,11 +128,20 @@ class HttpTransfer {
     return {};
   }
 
-  // Runs the transfer to its end and gives the rest of the body; a body cut short is an error.
-  Result<std::string> read_all() {
-    ahead_ = std::numeric_limits<size_t>::max();
+  // Runs the transfer to its end and gives the rest of the body; a body cut short is an error, and
+  // so is one longer than `max_bytes`, found before more than that is held.
+  Result<std::string> read_all(size_t max_bytes = std::numeric_limits<size_t>::max()) {
+    const bool bounded = max_bytes != std::numeric_limits<size_t>::max();
+    if (bounded) {
+      const auto length = find_header(headers_, "Content-Length");
+      uint64_t announced = 0;
+      if (length && parse_decimal(*length, announced) && announced > max_bytes)
+        return fail(too_large(max_bytes));
+    }
+    ahead_ = bounded ? max_bytes + 1 : max_bytes;
     last_data_ = SteadyClock::now();
-    pump([] { return false; });
+    pump([&] { return available() > max_bytes; });
+    if (available() > max_bytes) return fail(too_large(max_bytes));
     if (result_ != CURLE_OK) return fail(failure());
     std::string body = buffer_.substr(taken_);
     buffer_.clear();
@@ -297,6 +313,11 @@ class HttpTransfer {
     }
   }
 
+  Error too_large(size_t max_bytes) const {
+    return Error(url_ + ": the answer is too large (more than " + std::to_string(max_bytes) +
+                 " bytes)");
+  }
+
   Error failure() const {
     std::string detail = detail_;
     if (detail.empty()) detail = errbuf_[0] ? std::string(errbuf_) : curl_easy_strerror(result_);
@@ -408,6 +429,9 @@ bool HttpStream::cut_short() const {
 }
 Result<std::string> HttpStream::read_to_end() {
   return transfer_->read_all();
+}
+Result<std::string> HttpStream::read_to_end(size_t max_bytes) {
+  return transfer_->read_all(max_bytes);
 }
 
 HttpClient::HttpClient(HttpSettings settings)

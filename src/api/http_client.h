@@ -80,6 +80,9 @@ class HttpStream {
   bool cut_short() const;
   // The rest of the body, read to its end; here a body cut short is an error.
   Result<std::string> read_to_end();
+  // The same, failing with the URL and "the answer is too large" once the body is found longer
+  // than `max_bytes`: at once when its Content-Length says so, else before more is held.
+  Result<std::string> read_to_end(size_t max_bytes);
 
  private:
   friend class HttpClient;

@@ -342,6 +342,54 @@ TEST(PostJson, BodyThatIsNotUtf8IsRefusedBeforeSending) {
   EXPECT_TRUE(backend.requests().empty());
 }
 
+TEST(AnswerLimit, LongerThan16MiBIsRefusedBeforeItIsParsed) {
+  FakeHttps backend(backend_hosts());
+  constexpr size_t kLimit = 16 * 1024 * 1024;
+  // A valid JSON text of exactly `size` bytes: parsed, it would pass.
+  auto document = [](size_t size) { return "\"" + std::string(size - 2, 'a') + "\""; };
+  struct Case {
+    const char* what;
+    size_t size;
+    bool chunked;
+    bool passes;
+  };
+  const Case cases[] = {
+      {"20 MiB", 20 * 1024 * 1024, false, false},
+      {"20 MiB without Content-Length", 20 * 1024 * 1024, true, false},
+      {"one byte over, announced", kLimit + 1, false, false},
+      {"one byte over, not announced", kLimit + 1, true, false},
+      {"exactly 16 MiB", kLimit, true, true},
+  };
+  for (const Case& c : cases) {
+    FakeReply reply = FakeReply::text(200, document(c.size), "application/json");
+    reply.no_content_length = c.chunked;
+    backend.on("GET", "/status.json", reply);
+    backend.on("POST", "/characters/api", reply);
+    for (const auto& [url, answer] :
+         {std::pair{backend_url("status.json"), get_json("status.json")},
+          std::pair{backend_url("characters/api"), post_json("characters/api", {{"a", 1}})}}) {
+      if (c.passes) {
+        ASSERT_TRUE(answer) << c.what << ": " << answer.error().chain_text();
+        EXPECT_EQ(answer->get_ref<const std::string&>().size(), c.size - 2);
+        continue;
+      }
+      ASSERT_FALSE(answer) << c.what;
+      EXPECT_EQ(answer.error().chain_text(),
+                url + ": the answer is too large (more than 16777216 bytes)")
+          << c.what;
+    }
+  }
+  // A length announced past the limit is refused before any of the body is read.
+  FakeReply lying = FakeReply::json({{"online", true}});
+  lying.content_length = 20 * 1024 * 1024;
+  backend.on("GET", "/status.json", lying);
+  EXPECT_NE(get_json("status.json").error().message().find("too large"), std::string::npos);
+  // The sign-in host's answers are bounded the same way, under its own text.
+  backend.on("POST", "/start", FakeReply::text(200, document(20 * 1024 * 1024)));
+  EXPECT_EQ(auth_call("start", std::string(64, 'a')).error().chain_text(),
+            "Service Discord indisponible ou connexion expirée.");
+}
+
 TEST(AuthCall, PostsTheKeyAndMapsRefusals) {
   FakeHttps signin(backend_hosts());
   signin.on("POST", "/start", FakeReply::json({{"state", "s"}}));
