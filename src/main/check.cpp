@@ -1,9 +1,8 @@
 #include "main/check.h"
 
-#include <cstdio>
-
 #include "api/backend_client.h"
 #include "api/characters.h"
+#include "core/escaped_text.h"
 #include "setup/pack_list.h"
 
 namespace avrel {
@@ -31,39 +30,7 @@ std::string check_report_line(const CheckValues& v) {
 }
 
 std::string quoted_text(std::string_view text) {
-  std::string out = "\"";
-  for (char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\0':
-        out += "\\0";
-        break;
-      default:
-        if (c < 0x20 || c == 0x7F) {
-          char buf[16];
-          std::snprintf(buf, sizeof buf, "\\u{%x}", c);
-          out += buf;
-        } else {
-          out += ch;
-        }
-    }
-  }
-  return out + "\"";
+  return "\"" + escaped_text(text) + "\"";
 }
 
 std::string check_file_text(const Result<std::string>& outcome) {

@@ -27,7 +27,8 @@ struct CheckValues {
 };
 std::string check_report_line(const CheckValues& values);
 
-// The text between double quotation marks, with quotes, backslashes and control characters escaped.
+// The text between double quotation marks, with quotes, backslashes and control characters
+// escaped (escaped_text).
 std::string quoted_text(std::string_view text);
 // "Ok(\"…\")" or "Err(…)" with the causes under "Caused by:".
 std::string check_file_text(const Result<std::string>& outcome);

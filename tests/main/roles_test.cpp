@@ -68,6 +68,8 @@ TEST(CheckReport, ControlCharactersAreEscaped) {
                         "f"),
             R"("a\nb\rc\td\0e\u{1b}f")");
   EXPECT_EQ(quoted_text("l’été"), "\"l’été\"");
+  // DEL and the C1 controls U+0080 to U+009F are control characters as well.
+  EXPECT_EQ(quoted_text("a\x7f\u0085\u009b\u00a0b"), "\"a\\u{7f}\\u{85}\\u{9b}\u00a0b\"");
 }
 
 TEST(CheckReport, ErrorFormsWithOneAndTwoCauses) {
