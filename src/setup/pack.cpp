@@ -3,6 +3,8 @@
 #include <array>
 #include <set>
 
+#include "core/escaped_text.h"
+
 namespace avrel {
 namespace {
 
@@ -14,8 +16,10 @@ std::string key_name(PackField field) {
   return "\"" + std::string(kFieldKeys[static_cast<size_t>(field)]) + "\"";
 }
 
-// JSON text of a value for an error; never throws, also for text that is not UTF-8.
+// A value quoted in an error: a text escaped and cut as every outside text is, anything else as
+// its JSON text. Never throws, also for text that is not UTF-8.
 std::string quoted(const json& value) {
+  if (value.is_string()) return "\"" + outside_text(value.get_ref<const std::string&>()) + "\"";
   return value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
@@ -70,7 +74,8 @@ Result<std::map<std::string, std::string>> read_items(const json& value) {
   std::map<std::string, std::string> items;
   for (const auto& [path, digest] : value.items()) {
     if (!digest.is_string())
-      return fail("item \"" + path + "\": " + invalid_type(digest, "a string").error().message());
+      return fail("item " + quoted(json(path)) + ": " +
+                  invalid_type(digest, "a string").error().message());
     items.emplace(path, digest.get<std::string>());
   }
   return items;

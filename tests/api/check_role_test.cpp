@@ -64,6 +64,20 @@ TEST_F(CheckRole, RefusedListEndsTheCheckWithTheBackendText) {
   EXPECT_EQ(backend.api().requests_to("/characters/api").size(), 1u);
 }
 
+TEST_F(CheckRole, CatalogKeyWithControlCharactersGivesOneEscapedLine) {
+  nlohmann::json catalog = test::FakeBackend::sample_catalog();
+  const std::string sha(64, 'A');
+  catalog["packs"] = {{{"File", "avatar-" + sha + ".zip"},
+                       {"Name", "Avatar"},
+                       {"Bytes", 10},
+                       {"Sha", sha},
+                       {"Items", {{"x\n\nCaused by:\n    forged\x07", false}}}}};
+  backend.set_catalog(catalog);
+  EXPECT_EQ(run_check().exit_code, 1);
+  EXPECT_EQ(report(), R"(Err(pack 0: field "Items": item "x\n\nCaused by:\n    forged\u{7}": )"
+                      R"(invalid type: boolean false, expected a string))");
+}
+
 TEST_F(CheckRole, NoVariableMakesTheLauncherWriteItsTlsSecrets) {
   const fs::path keys = world.root() / "tls-keys.log";
   ::setenv("SSLKEYLOGFILE", keys.c_str(), 1);

@@ -111,6 +111,21 @@ TEST(LoadPacks, PacksMemberMustBeAListOfPacks) {
   EXPECT_EQ(load_error(no_sha), "pack 1: missing field \"Sha\"");
 }
 
+TEST(LoadPacks, OutsideTextInAnErrorIsEscapedAndCut) {
+  // A key that would forge a cause in the check report, and a value of a megabyte.
+  json forged = catalog();
+  forged["packs"][0]["Items"] = {{"a\n\nCaused by:\n    \x07x", 5}};
+  EXPECT_EQ(
+      load_error(forged),
+      R"(pack 0: field "Items": item "a\n\nCaused by:\n    \u{7}x": invalid type: integer 5, )"
+      R"(expected a string)");
+  json huge = catalog();
+  huge["packs"][0]["Bytes"] = std::string(1'000'000, 'x');
+  const std::string error = load_error(huge);
+  EXPECT_EQ(error, "pack 0: field \"Bytes\": invalid type: string \"" + std::string(79, 'x') +
+                       "…\", expected an unsigned 64-bit integer");
+}
+
 TEST(LoadPacks, PackCount) {
   EXPECT_EQ(load_error(catalog(1, 64)), "(no error)");
   EXPECT_EQ(load_error(catalog(1, 65)), "Catalogue excessif");
