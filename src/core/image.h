@@ -19,7 +19,14 @@ struct RgbaImage {
 
 // Decodes a PNG or JPEG (told apart by its first bytes). Nothing when the bytes are not a picture,
 // or when a side declared in its header is longer than `max_side`: the check comes before any
-// pixel is decoded, so a small file cannot make it allocate a huge picture.
+// pixel is decoded, so a small file cannot make it allocate a huge picture. Memory is bounded by
+// the declared sides too: a PNG chunk that claims more bytes than the file holds is refused
+// before decoding, and no buffer of the decoder may grow past what those sides need (about 16
+// bytes a pixel) plus 64 KiB.
 std::optional<RgbaImage> decode_image(std::span<const std::byte> bytes, uint32_t max_side);
+
+// The largest single allocation the decoder made in this thread's last decode_image; for
+// measuring the bound above.
+size_t largest_decoder_allocation();
 
 }  // namespace avrel

@@ -37,5 +37,44 @@ TEST(DecodeImage, RefusesOversizedDamagedAndOtherFormats) {
   EXPECT_FALSE(decode_image({}, 1024));
 }
 
+// Far below what any huge claim or expansion would take.
+constexpr size_t kSmall = 128 * 1024;
+
+TEST(DecodeImage, ChunkClaimingMoreThanTheFileHoldsTakesNoMemory) {
+  // The two fuzzing finds: a 1 x 1 and a 64 x 1 picture whose data chunk claims 1 GiB.
+  const struct {
+    uint32_t width;
+    size_t size;
+  } cases[] = {{1, 71}, {64, 59}};
+  for (const auto& c : cases) {
+    const std::string start = test::png_start(c.width, 1);
+    const std::string png =
+        start + test::png_chunk("IDAT", std::string(c.size - start.size() - 12, 'x'), 1u << 30);
+    ASSERT_EQ(png.size(), c.size);
+    EXPECT_FALSE(decode_image(as_bytes(png), 1024)) << c.size;
+    EXPECT_LT(largest_decoder_allocation(), kSmall) << c.size;
+  }
+  // A last chunk cut short by a byte is refused the same way.
+  const std::string good = test::png_of(4, 4);
+  EXPECT_FALSE(decode_image(as_bytes(good.substr(0, good.size() - 1)), 1024));
+}
+
+TEST(DecodeImage, DataThatExpandsPastTheDeclaredSidesTakesNoMemory) {
+  // 1 x 1 declared; the compressed data inflates to 16 MiB.
+  const std::string bomb = test::png_start(1, 1) +
+                           test::png_chunk("IDAT", test::zlib_of_zeros(16 << 20)) +
+                           test::png_chunk("IEND", "");
+  ASSERT_LT(bomb.size(), 262'144u);
+  EXPECT_FALSE(decode_image(as_bytes(bomb), 1024));
+  EXPECT_LT(largest_decoder_allocation(), kSmall);
+
+  // A picture of the sides its data holds decodes within its own bound.
+  const std::string png = test::noisy_png(256, 256);
+  ASSERT_TRUE(decode_image(as_bytes(png), 1024));
+  EXPECT_GE(largest_decoder_allocation(), 256u * 256 * 4);
+  EXPECT_LT(largest_decoder_allocation(), 2u * 272 * 272 * 8 + 64 * 1024 + 1);
+  ASSERT_TRUE(decode_image(as_bytes(test::jpeg_of(300, 200)), 1024));
+}
+
 }  // namespace
 }  // namespace avrel
