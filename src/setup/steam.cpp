@@ -30,14 +30,17 @@ std::optional<std::string> first_install_dir(std::string_view manifest) {
   return std::nullopt;
 }
 
-// A folder name that stays inside "steamapps/common" and is not "common" itself.
+// A folder name that stays inside "steamapps/common" and is not "common" itself. A NUL would end
+// the name early for the system, so that "SteamVR\0junk" named the folder SteamVR.
 bool is_plain_install_dir(std::string_view dir) {
-  return !dir.empty() && dir != "." && dir.find_first_of("/\\:") == std::string_view::npos &&
+  constexpr std::string_view kRefused("/\\:\0", 4);
+  return !dir.empty() && dir != "." && dir.find_first_of(kRefused) == std::string_view::npos &&
          dir.find("..") == std::string_view::npos;
 }
 
 bool is_usable_library(const fs::path& library) {
-  return !library.empty() && library.is_absolute();
+  return !library.empty() && library.is_absolute() &&
+         library.native().find('\0') == std::string::npos;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/desktop.h"
+#include "core/escaped_text.h"
 #include "platform/posix/registry_store.h"
 #include "setup/steam.h"
 #include "support/fake_steam.h"
@@ -12,6 +13,7 @@
 namespace avrel {
 namespace {
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 TEST(VdfValue, LineForms) {
   struct Case {
@@ -37,7 +39,9 @@ TEST(LibraryPathsFromVdf, AppendsUsablePathsInLineOrder) {
   library_paths_from_vdf(libraries,
                          "\"libraryfolders\"\n{\n\"0\"\n{\n\t\"path\"\t\"/steam\"\n}\n"
                          "\t\"path\"\t\"\"\n\t\"path\"\t\"relative/lib\"\n"
-                         "\t\"pathx\"\t\"/nope\"\n\t\"path\"\t\"/mnt/Lib\\\\One\"\r\n");
+                         "\t\"pathx\"\t\"/nope\"\n\t\"path\"\t\"/mnt/Lib\\\\One\"\r\n"
+                         // The system would read it as "/mnt/x".
+                         "\t\"path\"\t\"/mnt/x\0junk\"\n"s);
   EXPECT_EQ(libraries, (std::vector<fs::path>{"/steam", "/steam", "/mnt/Lib\\One"}));
 }
 
@@ -80,11 +84,14 @@ TEST_F(FindSteamAppDir, OnlyTheFirstInstallDirCounts) {
     ASSERT_TRUE(found) << bad;
     EXPECT_EQ(*found, second / "steamapps/common/BONELAB") << bad;
   }
-  // SteamVR needs no program, so only the refusal keeps "common" itself from being its folder.
+  // SteamVR needs no program, so only the refusal keeps "common" itself from being its folder,
+  // and a NUL from cutting "SteamVR\0junk" down to the folder SteamVR.
   const fs::path vr = steam.install_app(second, kSteamVrAppId, "SteamVR");
-  for (const std::string bad : {"", ".", "./"}) {
+  fs::create_directories(steamapps / "common/SteamVR");
+  for (const std::string bad :
+       {std::string(""), std::string("."), std::string("./"), std::string("SteamVR\0junk", 12)}) {
     steam.write_app_manifest(steam.steam_dir(), kSteamVrAppId, "\"installdir\" \"" + bad + "\"");
-    EXPECT_EQ(find_steam_app_dir(kSteamVrAppId).value_or(""), vr) << bad;
+    EXPECT_EQ(find_steam_app_dir(kSteamVrAppId).value_or(""), vr) << escaped_text(bad);
   }
 }
 
