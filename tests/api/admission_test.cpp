@@ -172,7 +172,7 @@ TEST_F(Admission, EveryFailureText) {
       EXPECT_TRUE(text.ends_with("/rp/challenge: " + c.text)) << c.what << ": " << text;
     else
       EXPECT_EQ(text, c.text) << c.what;
-    EXPECT_EQ(redacted(text), text) << c.what;
+    EXPECT_TRUE(redacted(text) == text) << c.what << ": " << redacted(text);
   }
   expect_no_secret_in({});
 }

@@ -73,9 +73,10 @@ class AccountWorld : public ::testing::Test {
     for (const auto& e : std::filesystem::recursive_directory_iterator(world.root())) {
       if (!e.is_regular_file()) continue;
       const std::string content = read_file(e.path());
-      EXPECT_EQ(redacted(content), content) << "a secret in clear in " << e.path();
+      EXPECT_TRUE(redacted(content) == content) << "a secret in clear in " << e.path();
     }
-    for (const std::string& t : texts) EXPECT_EQ(redacted(t), t);
+    for (const std::string& t : texts)
+      EXPECT_TRUE(redacted(t) == t) << "a secret in clear in " << redacted(t);
   }
 
   TestWorld world;
