@@ -5,13 +5,13 @@
 
 #include <array>
 #include <cstddef>
-#include <limits>
 
 #include "api/auth_session.h"
 #include "api/backend_client.h"
 #include "api/characters.h"
 #include "core/clock.h"
 #include "core/hex.h"
+#include "core/json.h"
 #include "platform/data_protection.h"
 
 namespace avrel {
@@ -20,19 +20,7 @@ namespace {
 using nlohmann::json;
 
 // The online report may lie this many seconds from now, either way.
-constexpr int64_t kOnlineWindow = 150;
-
-const json& member(const json& object, const char* key) {
-  static const json null;
-  if (!object.is_object()) return null;
-  const auto it = object.find(key);
-  return it == object.end() ? null : *it;
-}
-
-// The JSON value true; a text "true" or the number 1 is not.
-bool is_true(const json& value) {
-  return value.is_boolean() && value.get<bool>();
-}
+constexpr uint64_t kOnlineWindow = 150;
 
 // Wipes the secrets a request body held once it is no longer needed.
 struct WipeOnExit {
@@ -60,20 +48,20 @@ Result<std::string> request_admission(const json& character, std::string_view ex
 
   auto challenge = get_json("rp/challenge");
   if (!challenge) return fail(std::move(challenge.error()));
-  const json& nonce = member(*challenge, "nonce");
+  const json& nonce = json_member(*challenge, "nonce");
   if (!nonce.is_string()) return fail("Challenge invalide");
 
   std::string proof = admission_proof(session->session_key, nonce.get_ref<const std::string&>());
   WipeOnExit wipe_proof{proof};
-  json request = {{"avatar", member(character, "Avatar")},
-                  {"id", member(character, "Id")},
+  json request = {{"avatar", json_member(character, "Avatar")},
+                  {"id", json_member(character, "Id")},
                   {"nonce", nonce},
                   {"proof", proof},
                   {"proposal", ""},
                   {"steam", std::string(expected_account)}};
   auto answer = post_json("rp/ticket", std::move(request));
   if (!answer) return fail(std::move(answer.error()));
-  const json& ticket_value = member(*answer, "ticket");
+  const json& ticket_value = json_member(*answer, "ticket");
   if (!ticket_value.is_string()) return fail("Ticket absent");
   std::string ticket = ticket_value.get<std::string>();
   if (!is_hex_text(ticket, 64)) {
@@ -85,7 +73,7 @@ Result<std::string> request_admission(const json& character, std::string_view ex
   confirm["Action"] = "confirm";
   confirm["Id"] = ticket;
   auto confirmed = characters_call(std::move(confirm), expected_account);
-  if (!confirmed || !is_true(member(confirmed->answer, "Confirmed"))) {
+  if (!confirmed || !json_true(confirmed->answer, "Confirmed")) {
     platform::wipe_secret(ticket);
     if (!confirmed) return fail(std::move(confirmed.error()));
     return fail("Admission Steam non confirmée");
@@ -94,18 +82,11 @@ Result<std::string> request_admission(const json& character, std::string_view ex
 }
 
 bool is_online(const StatusDocument& status) {
-  if (!is_true(member(status, "online"))) return false;
-  const json& at_value = member(status, "at");
-  int64_t at = 0;
-  if (at_value.is_number_unsigned()) {
-    const auto u = at_value.get<uint64_t>();
-    constexpr auto kMax = std::numeric_limits<int64_t>::max();
-    at = u > static_cast<uint64_t>(kMax) ? kMax : static_cast<int64_t>(u);
-  } else if (at_value.is_number_integer() && at_value.get<int64_t>() >= 0) {
-    at = at_value.get<int64_t>();
-  }
-  const int64_t now = unix_now();
-  const int64_t distance = now > at ? now - at : at - now;
+  // The JSON value true only: a text "true" or the number 1 is not.
+  if (!json_true(status, "online")) return false;
+  const uint64_t at = json_count(status, "at");
+  const auto now = static_cast<uint64_t>(unix_now());
+  const uint64_t distance = now > at ? now - at : at - now;
   return distance < kOnlineWindow;
 }
 

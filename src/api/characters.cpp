@@ -3,33 +3,19 @@
 #include "api/auth_session.h"
 #include "api/backend_client.h"
 #include "api/sign_in.h"
+#include "core/json.h"
 
 namespace avrel {
 namespace {
 
 using nlohmann::json;
 
-const json& member(const json& object, const char* key) {
-  static const json null;
-  if (!object.is_object()) return null;
-  const auto it = object.find(key);
-  return it == object.end() ? null : *it;
-}
-
 std::string text_member(const json& object, const char* key) {
-  const json& value = member(object, key);
-  return value.is_string() ? value.get<std::string>() : std::string();
-}
-
-uint64_t count_member(const json& object, const char* key) {
-  const json& value = member(object, key);
-  if (value.is_number_unsigned()) return value.get<uint64_t>();
-  if (value.is_number_integer() && value.get<int64_t>() >= 0) return value.get<uint64_t>();
-  return 0;
+  return std::string(json_str(object, key));
 }
 
 json number_member(const json& object, const char* key) {
-  const json& value = member(object, key);
+  const json& value = json_member(object, key);
   return value.is_number() ? value : json(0);
 }
 
@@ -61,7 +47,7 @@ Result<CharactersReply> call(json body, std::string_view expected, const Identit
     if (mentions_expiry(answer.error().message())) clear_session();
     return fail(std::move(answer.error()));
   }
-  const json& steam = member(member(*answer, "Account"), "Steam");
+  const json& steam = json_member(json_member(*answer, "Account"), "Steam");
   if (!steam.is_string() || steam.get_ref<const std::string&>() != session->steam_id)
     return fail("Identité incohérente");
   return CharactersReply{std::move(session->display_name), std::move(session->avatar_image),
@@ -89,7 +75,7 @@ bool mentions_expiry(std::string_view text) {
 
 const json& account_of(const AccountDocument& document) {
   static const json empty = json::object();
-  const json& account = member(document, "Account");
+  const json& account = json_member(document, "Account");
   return account.is_object() ? account : empty;
 }
 
@@ -99,13 +85,13 @@ std::string account_steam(const AccountDocument& document) {
 
 const json& account_profiles(const AccountDocument& document) {
   static const json empty = json::array();
-  const json& profiles = member(account_of(document), "Profiles");
+  const json& profiles = json_member(account_of(document), "Profiles");
   return profiles.is_array() ? profiles : empty;
 }
 
 std::vector<std::string> account_locked(const AccountDocument& document) {
   std::vector<std::string> barcodes;
-  const json& locked = member(account_of(document), "Locked");
+  const json& locked = json_member(account_of(document), "Locked");
   if (!locked.is_array()) return barcodes;
   for (const json& barcode : locked)
     if (barcode.is_string()) barcodes.push_back(barcode.get<std::string>());
@@ -113,7 +99,7 @@ std::vector<std::string> account_locked(const AccountDocument& document) {
 }
 
 uint64_t account_limit(const AccountDocument& document) {
-  return count_member(account_of(document), "Limit");
+  return json_count(account_of(document), "Limit");
 }
 
 std::string created_character(const AccountDocument& document) {
@@ -129,8 +115,8 @@ Character read_character(const json& object) {
   c.job = text_member(object, "Job");
   c.balance = number_member(object, "Balance");
   c.wage = number_member(object, "Wage");
-  c.interval = count_member(object, "Interval");
-  const json& inventory = member(object, "Inventory");
+  c.interval = json_count(object, "Interval");
+  const json& inventory = json_member(object, "Inventory");
   if (inventory.is_object()) c.inventory = inventory;
   return c;
 }

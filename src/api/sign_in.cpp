@@ -26,13 +26,6 @@ bool is_account_text(std::string_view text) {
   return true;
 }
 
-uint64_t expiry_of(const nlohmann::json& answer) {
-  const nlohmann::json& expires = json_member(answer, "expires");
-  if (expires.is_number_unsigned()) return expires.get<uint64_t>();
-  if (expires.is_number_integer() && expires.get<int64_t>() >= 0) return expires.get<uint64_t>();
-  return 0;  // absent, fractional, negative or not a number
-}
-
 // One browser attempt: a new login key, the start page, then polling until a session, an error
 // or the end of the attempt's time.
 Result<AuthSession> browser_attempt() {
@@ -85,7 +78,7 @@ bool is_sign_in_state(std::string_view text) {
 
 Result<AuthSession> make_session(const nlohmann::json& answer, std::string key) {
   const std::string_view account = json_str(answer, "account");
-  const uint64_t expires = expiry_of(answer);
+  const uint64_t expires = json_count(answer, "expires");
   if (!is_account_text(account) || expires <= static_cast<uint64_t>(unix_now()) ||
       key.size() != 64) {
     platform::wipe_secret(key);
