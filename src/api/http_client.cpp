@@ -124,7 +124,8 @@ class HttpTransfer {
     if (!setup_error_.empty()) return fail(Error(url_ + ": " + setup_error_));
     last_data_ = SteadyClock::now();
     pump([this] { return headers_done_; });
-    if (!headers_done_) return fail(failure());
+    // A transfer that ended well without a final answer held a redirect libcurl did not follow.
+    if (!headers_done_ && !(finished_ && result_ == CURLE_OK)) return fail(failure());
     return {};
   }
 
@@ -194,8 +195,10 @@ class HttpTransfer {
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errbuf_);
     curl_easy_setopt(e, CURLOPT_URL, url_.c_str());
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 0L);
+    follows_redirects_ = settings.max_redirects > 0;
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, follows_redirects_ ? 1L : 0L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(std::max(settings.max_redirects, 0)));
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "https");
     // An empty proxy turns off the environment's proxy variables too.
     curl_easy_setopt(e, CURLOPT_PROXY, "");
     curl_easy_setopt(e, CURLOPT_NOPROXY, "*");
@@ -341,7 +344,10 @@ class HttpTransfer {
       long code = 0;
       curl_easy_getinfo(t->easy_, CURLINFO_RESPONSE_CODE, &code);
       t->status_ = static_cast<int>(code);
-      if (code >= 200) t->headers_done_ = true;
+      // A redirect that libcurl goes on to follow is not the answer either.
+      const bool followed = t->follows_redirects_ && code >= 300 && code < 400 &&
+                            !find_header(t->headers_, "Location").value_or("").empty();
+      if (code >= 200 && !followed) t->headers_done_ = true;
       return n;
     }
     const size_t colon = line.find(':');
@@ -394,6 +400,7 @@ class HttpTransfer {
   char errbuf_[CURL_ERROR_SIZE] = {};
 
   Ms read_timeout_{0};
+  bool follows_redirects_ = false;
   bool connected_ = false;
   SteadyClock::time_point last_data_ = SteadyClock::now();
   curl_off_t sent_ = 0;

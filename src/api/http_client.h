@@ -1,5 +1,6 @@
 // HTTPS requests over libcurl: TLS checked against the roots compiled into the program, no proxy
-// from the environment, no redirect followed, and time-outs of the client's own.
+// from the environment, no redirect followed unless a client asks for some (to https only), and
+// time-outs of the client's own.
 //
 // A client is safe to use from several threads at once; each request runs on its caller's thread.
 // Errors name the request's URL and never hold a request header or body (those carry keys).
@@ -25,6 +26,8 @@ struct HttpSettings {
   std::chrono::milliseconds read_timeout{45000};
   // Keeps finished connections open for the next request of this client.
   bool reuse_connections = true;
+  // Redirects followed, each to an https:// address only; one more ends the request in an error.
+  int max_redirects = 0;
 };
 
 struct HttpRequest {

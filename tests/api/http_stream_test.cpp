@@ -160,5 +160,44 @@ TEST_F(HttpStreamTest, DroppedStreamLeavesTheAgentUsable) {
   EXPECT_EQ(read_all(*again).body, "next");
 }
 
+// A client that follows redirects goes to https:// addresses only, and no further than asked.
+TEST_F(HttpStreamTest, RedirectsAreFollowedToHttpsOnlyAndUpToTheLimit) {
+  auto moved = [&](std::string to, std::string body = "moved") {
+    FakeReply r = FakeReply::text(302, std::move(body));
+    r.headers = {{"Location", std::move(to)}};
+    return r;
+  };
+  const std::string base = "https://" + std::string(content_host()) + "/hop/";
+  for (int i = 0; i < 5; ++i)
+    content.on("GET", "/hop/" + std::to_string(i), moved(base + std::to_string(i + 1)));
+  content.on("GET", "/hop/5", FakeReply::text(200, "arrived"));
+  HttpSettings settings;
+  settings.max_redirects = 5;
+  const HttpClient client(settings);
+
+  auto stream = client.stream_get(base + "0");
+  ASSERT_TRUE(stream) << stream.error().message();
+  EXPECT_EQ(stream->status(), 200);
+  EXPECT_EQ(read_all(*stream).body, "arrived");
+  EXPECT_EQ(content.requests().size(), 6u);
+
+  // A sixth hop is one too many.
+  content.on("GET", "/hop/5", moved(base + "6"));
+  content.on("GET", "/hop/6", FakeReply::text(200, "too far"));
+  EXPECT_FALSE(client.stream_get(base + "0"));
+
+  // Plain http is never reached, even on the same host.
+  content.clear_requests();
+  content.on("GET", "/hop/0", moved("http://" + std::string(content_host()) + "/hop/5"));
+  EXPECT_FALSE(client.stream_get(base + "0"));
+  EXPECT_EQ(content.requests().size(), 1u);
+
+  // Without a limit the redirect itself is the answer.
+  auto unfollowed = backend_agent().stream_get(base + "0");
+  ASSERT_TRUE(unfollowed) << unfollowed.error().message();
+  EXPECT_EQ(unfollowed->status(), 302);
+  EXPECT_EQ(read_all(*unfollowed).body, "moved");
+}
+
 }  // namespace
 }  // namespace avrel
