@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config ninja-build ca-certificates
   libcurl4-openssl-dev nlohmann-json3-dev libzip-dev libstb-dev libssl-dev libicu-dev
-  libimgui-dev libglfw3-dev libgl-dev
+  libimgui-dev libglfw3-dev libgl-dev zlib1g-dev
   libgtest-dev libgmock-dev libcpp-httplib-dev
   xvfb xauth openssl curl clang-format
 )

@@ -23,12 +23,6 @@ std::vector<std::string> backend_hosts() {
   return {std::string(api_host()), std::string(content_host()), std::string(signin_host())};
 }
 
-// A loopback port where nothing listens.
-int closed_port() {
-  FakeHttps gone({"closed.avrel.invalid"});
-  return gone.port();
-}
-
 TEST(BackendUrl, RoutesEachPathToItsHost) {
   const std::string api = "https://" + std::string(api_host()) + "/";
   const std::string content = "https://" + std::string(content_host()) + "/";
@@ -161,7 +155,7 @@ TEST(GetJson, WholeRequestTimeOutEndsAnAnswerThatNeverStalls) {
 TEST(GetJson, SucceedsWithProxyVariablesNamingADeadProxy) {
   FakeHttps backend(backend_hosts());
   backend.on("GET", "/status.json", FakeReply::json({{"online", true}}));
-  const std::string dead = "http://127.0.0.1:" + std::to_string(closed_port());
+  const std::string dead = "http://127.0.0.1:" + std::to_string(test::closed_port());
   const char* names[] = {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"};
   for (const char* n : names) ::setenv(n, dead.c_str(), 1);
   auto r = get_json("status.json");
@@ -212,7 +206,7 @@ TEST(Transport, FailuresNameTheUrlAndNothingElse) {
       server->on("POST", "/characters/api", answer);
       server->on("GET", "/status.json", answer);
     } else {
-      test::route_host(api_host(), closed_port());
+      test::route_host(api_host(), test::closed_port());
     }
     test::TimeLimit limit(300ms);
     auto posted = post_json("characters/api", secret_body);
@@ -423,7 +417,7 @@ TEST(AuthCall, PostsTheKeyAndMapsRefusals) {
 }
 
 TEST(AuthCall, UnreachableHostIsTheServiceText) {
-  test::route_host(signin_host(), closed_port());
+  test::route_host(signin_host(), test::closed_port());
   auto r = auth_call("logout", "k");
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().message(), "Service Discord indisponible ou connexion expirée.");

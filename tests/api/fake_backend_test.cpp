@@ -160,7 +160,8 @@ TEST(FakeBackend, ServesCatalogPackagesPictureAndModio) {
 
   HttpRequest subscribed;
   subscribed.url = https(modio_api_host(), "/v1/me/subscribed?game_id=3809&_limit=100&_offset=0");
-  subscribed.headers = {"Authorization: Bearer token", "X-Modio-Platform: WINDOWS"};
+  subscribed.headers = {std::string("Authorization: Bearer ") + test::kModioToken,
+                        "X-Modio-Platform: WINDOWS"};
   auto mods = HttpClient().send(subscribed);
   ASSERT_TRUE(mods) << mods.error().message();
   EXPECT_EQ(json::parse(mods->body)["result_total"], 0);

@@ -125,7 +125,7 @@ class FakeBackend::State {
         content_({std::string(content_host())}, options.server),
         signin_({std::string(signin_host())}, options.server),
         pictures_({std::string(discord_picture_host())}, options.server),
-        modio_({std::string(modio_api_host())}, options.server),
+        modio_(options.server),
         catalog_(sample_catalog()) {
     serve_api();
     serve_content();
@@ -136,27 +136,18 @@ class FakeBackend::State {
       }
       return FakeReply::text(404, "");
     });
-    modio_.on("GET", "/v1/me/subscribed", [](const RecordedRequest& r) {
-      if (!r.header("Authorization").value_or("").starts_with("Bearer ")) {
-        return FakeReply::json({{"error", {{"code", 401}}}}, 401);
-      }
-      return FakeReply::json({{"data", json::array()},
-                              {"result_count", 0},
-                              {"result_offset", 0},
-                              {"result_limit", 100},
-                              {"result_total", 0}});
-    });
+    if (options.sample_mods) modio_.add_sample_mods();
   }
 
   FakeHttps& api() { return api_; }
   FakeHttps& content() { return content_; }
   FakeHttps& signin() { return signin_; }
   FakeHttps& pictures() { return pictures_; }
-  FakeHttps& modio() { return modio_; }
+  FakeModio& modio() { return modio_; }
 
   std::string routes() const {
     std::string out;
-    for (const FakeHttps* s : {&api_, &content_, &signin_, &pictures_, &modio_}) {
+    for (const FakeHttps* s : {&api_, &content_, &signin_, &pictures_, &modio_.server()}) {
       for (const auto& host : s->hosts()) {
         if (!out.empty()) out += ',';
         out += host + "=" + std::to_string(s->port());
@@ -452,7 +443,7 @@ class FakeBackend::State {
   FakeHttps content_;
   FakeHttps signin_;
   FakeHttps pictures_;
-  FakeHttps modio_;
+  FakeModio modio_;
 
   std::mutex mutex_;
   json catalog_;
@@ -486,7 +477,7 @@ FakeHttps& FakeBackend::signin() {
 FakeHttps& FakeBackend::pictures() {
   return state_->pictures();
 }
-FakeHttps& FakeBackend::modio() {
+FakeModio& FakeBackend::modio() {
   return state_->modio();
 }
 std::string FakeBackend::routes() const {

@@ -1,6 +1,6 @@
 // The role-play backend as one set of fake servers that behave: its API host (status, characters,
 // challenge and ticket), its content host (catalog and package files), its sign-in host (with the
-// browser page), Discord's picture host and mod.io. State lives in memory.
+// browser page), Discord's picture host and mod.io (fake_modio.h). State lives in memory.
 //
 // Tests that want a backend that simply works use it; each server stays reachable for `on`, so a
 // test can replace any one answer:
@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/fake_https.h"
+#include "support/fake_modio.h"
 
 namespace avrel::test {
 
@@ -34,6 +35,8 @@ class FakeBackend {
     std::filesystem::path packages_dir;
     // "AvrelRP.dll" and "fusion.zip", handed out by the characters API's "module" action.
     std::filesystem::path modules_dir;
+    // mod.io lists the sample subscriptions of FakeModio::add_sample_mods.
+    bool sample_mods = false;
   };
 
   FakeBackend();
@@ -46,7 +49,7 @@ class FakeBackend {
   FakeHttps& content();
   FakeHttps& signin();
   FakeHttps& pictures();
-  FakeHttps& modio();
+  FakeModio& modio();
 
   // "host=port,..." for AVREL_TEST_ROUTES of a test-build process.
   std::string routes() const;

@@ -191,6 +191,11 @@ class FakeHttps::Impl {
   }
 };
 
+int closed_port() {
+  FakeHttps gone({"closed.avrel.invalid"}, {.route = false});
+  return gone.port();
+}
+
 FakeHttps::FakeHttps(std::vector<std::string> hosts) : FakeHttps(std::move(hosts), Options{}) {}
 
 FakeHttps::FakeHttps(std::vector<std::string> hosts, Options options)

@@ -67,6 +67,9 @@ struct FakeReply {
   static FakeReply text(int status, std::string body, std::string content_type = "text/plain");
 };
 
+// A loopback port where nothing listens (any more).
+int closed_port();
+
 class FakeHttps {
  public:
   using Handler = std::function<FakeReply(const RecordedRequest&)>;

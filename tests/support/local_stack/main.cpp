@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
   options.server.keep_alive = true;
   options.packages_dir = AVREL_STACK_PACKAGES_DIR;
   options.modules_dir = AVREL_STACK_MODULES_DIR;
+  options.sample_mods = true;
   avrel::test::FakeBackend backend(options);
 
   const fs::path ca = folder / "ca.pem";
@@ -71,7 +72,7 @@ int main(int argc, char** argv) {
 
   std::cout << "Avrel local stack, listening on loopback:\n";
   for (avrel::test::FakeHttps* s : {&backend.api(), &backend.content(), &backend.signin(),
-                                    &backend.pictures(), &backend.modio()}) {
+                                    &backend.pictures(), &backend.modio().server()}) {
     for (const auto& host : s->hosts()) {
       std::cout << "  https://" << host << "/  ->  127.0.0.1:" << s->port() << "\n";
     }
