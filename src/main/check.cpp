@@ -4,6 +4,8 @@
 #include "api/characters.h"
 #include "core/escaped_text.h"
 #include "setup/pack_list.h"
+#include "setup/steam.h"
+#include "solo/installed_mods.h"
 
 namespace avrel {
 
@@ -36,6 +38,16 @@ std::string quoted_text(std::string_view text) {
 std::string check_file_text(const Result<std::string>& outcome) {
   if (outcome) return "Ok(" + quoted_text(*outcome) + ")";
   return "Err(" + outcome.error().report_text() + ")";
+}
+
+Result<std::string> finish_check(CheckValues values) {
+  auto mods = scan_installed_mods();
+  if (!mods) return fail(std::move(mods.error()));
+  values.mods = mods->size();
+  auto game = find_steam_app_dir(kBonelabAppId);
+  if (!game) return fail(std::move(game.error()));
+  values.game = game->string();
+  return check_report_line(values);
 }
 
 }  // namespace avrel

@@ -33,4 +33,8 @@ std::string quoted_text(std::string_view text);
 // "Ok(\"…\")" or "Err(…)" with the causes under "Caused by:".
 std::string check_file_text(const Result<std::string>& outcome);
 
+// The last steps, with what the earlier ones gathered: counts the solo mods installed in "Mods",
+// finds BONELAB's folder through Steam, and forms the report line.
+Result<std::string> finish_check(CheckValues values);
+
 }  // namespace avrel
