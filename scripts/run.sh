@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Starts the local stack (the fake backend, its sign-in host, Discord's picture host and mod.io,
-# all on loopback), runs the check role of the launcher's test build against it in a temporary data
-# folder, and shows the report. The shipped launcher cannot be pointed at the stack: only the test
+# all on loopback), prepares a demo world in a temporary folder (a fake Steam with BONELAB, and the
+# stack's sample mod.io subscriptions installed by the launcher's own installer), runs the check
+# role of the launcher's test build against both, and shows the report. The shipped launcher cannot be pointed at the stack: only the test
 # build maps the compiled-in host names to the stack's ports and trusts its CA.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)" --target avrel-launcher avrel-launcher-test avrel-local-stack
+cmake --build build -j "$(nproc)" --target avrel-launcher avrel-launcher-test avrel-local-stack \
+  avrel-demo-world
 
 world=$(mktemp -d)
 stack_pid=""
@@ -45,6 +47,9 @@ mkdir -p "$LOCALAPPDATA" "$SystemRoot" "$world/bin"
 cp scripts/browser-stand-in.sh "$world/bin/xdg-open"
 chmod +x "$world/bin/xdg-open"
 export PATH="$world/bin:$PATH"
+
+echo
+./build/tests/avrel-demo-world "$world"
 
 echo
 echo "Running: avrel-launcher-test --verify"

@@ -17,7 +17,9 @@ void set_registry_value(bool local_machine, std::string_view key, std::string_vi
     throw std::runtime_error("cannot write registry value " + std::string(name));
 }
 
-FakeSteam::FakeSteam(const TestWorld& world) : steam_dir_(world.root() / "Steam") {
+FakeSteam::FakeSteam(const TestWorld& world) : FakeSteam(world.root()) {}
+
+FakeSteam::FakeSteam(const fs::path& world_root) : steam_dir_(world_root / "Steam") {
   fs::create_directories(steam_dir_ / "steamapps" / "common");
   set_registry_value(false, "Software\\Valve\\Steam", "SteamPath", platform::kRegSz,
                      steam_dir_.string());

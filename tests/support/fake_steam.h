@@ -15,6 +15,9 @@ class FakeSteam {
  public:
   // Registers "Steam" in the world's root as the Steam folder, with itself as the first library.
   explicit FakeSteam(const TestWorld& world);
+  // The same in a world of another making, such as the README's demo world; its SystemRoot must
+  // be set already, since the registry lives there.
+  explicit FakeSteam(const std::filesystem::path& world_root);
 
   const std::filesystem::path& steam_dir() const { return steam_dir_; }
   // Adds a library folder and rewrites "libraryfolders.vdf" with every library so far.
