@@ -45,6 +45,28 @@ struct Written {
   bool zip64;
 };
 
+// From "version needed" to the extra field's length: the same in both headers of an entry.
+void put_sizes(std::string& out, const ZipEntry& e, const Written& w) {
+  put16(out, w.zip64 ? 45 : 20);
+  put16(out, 0x0800);  // names in UTF-8
+  put16(out, e.deflate ? 8 : 0);
+  put16(out, kDosTime);
+  put16(out, kDosDate);
+  put32(out, w.crc);
+  put32(out, w.zip64 ? kMax32 : w.compressed);
+  put32(out, w.zip64 ? kMax32 : w.declared);
+  put16(out, e.name.size());
+  put16(out, w.zip64 ? 20 : 0);
+}
+
+void put_zip64_sizes(std::string& out, const Written& w) {
+  if (!w.zip64) return;
+  put16(out, 0x0001);
+  put16(out, 16);
+  put64(out, w.declared);
+  put64(out, w.compressed);
+}
+
 }  // namespace
 
 std::string make_zip(const std::vector<ZipEntry>& entries) {
@@ -61,23 +83,9 @@ std::string make_zip(const std::vector<ZipEntry>& entries) {
     w.zip64 = w.declared >= kMax32 || w.compressed >= kMax32;
 
     put32(out, 0x04034b50);
-    put16(out, w.zip64 ? 45 : 20);
-    put16(out, 0x0800);  // names in UTF-8
-    put16(out, e.deflate ? 8 : 0);
-    put16(out, kDosTime);
-    put16(out, kDosDate);
-    put32(out, w.crc);
-    put32(out, w.zip64 ? kMax32 : w.compressed);
-    put32(out, w.zip64 ? kMax32 : w.declared);
-    put16(out, e.name.size());
-    put16(out, w.zip64 ? 20 : 0);
+    put_sizes(out, e, w);
     out += e.name;
-    if (w.zip64) {
-      put16(out, 0x0001);
-      put16(out, 16);
-      put64(out, w.declared);
-      put64(out, w.compressed);
-    }
+    put_zip64_sizes(out, w);
     out += stored;
     written.push_back(w);
   }
@@ -89,28 +97,14 @@ std::string make_zip(const std::vector<ZipEntry>& entries) {
     const bool folder = !e.name.empty() && e.name.back() == '/';
     put32(out, 0x02014b50);
     put16(out, (e.unix_mode ? 3 << 8 : 0) | 45);
-    put16(out, w.zip64 ? 45 : 20);
-    put16(out, 0x0800);
-    put16(out, e.deflate ? 8 : 0);
-    put16(out, kDosTime);
-    put16(out, kDosDate);
-    put32(out, w.crc);
-    put32(out, w.zip64 ? kMax32 : w.compressed);
-    put32(out, w.zip64 ? kMax32 : w.declared);
-    put16(out, e.name.size());
-    put16(out, w.zip64 ? 20 : 0);
+    put_sizes(out, e, w);
     put16(out, 0);  // comment
     put16(out, 0);  // disk
     put16(out, 0);  // internal attributes
     put32(out, e.unix_mode ? uint64_t{*e.unix_mode} << 16 : (folder ? 0x10 : 0));
     put32(out, w.offset);
     out += e.name;
-    if (w.zip64) {
-      put16(out, 0x0001);
-      put16(out, 16);
-      put64(out, w.declared);
-      put64(out, w.compressed);
-    }
+    put_zip64_sizes(out, w);
   }
   const uint64_t directory_size = out.size() - directory;
 
