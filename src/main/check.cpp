@@ -3,6 +3,7 @@
 #include "api/backend_client.h"
 #include "api/characters.h"
 #include "core/escaped_text.h"
+#include "core/json.h"
 #include "setup/pack_list.h"
 #include "setup/steam.h"
 #include "solo/installed_mods.h"
@@ -10,18 +11,25 @@
 namespace avrel {
 
 Result<std::string> run_check(bool with_modules) {
+  CheckValues values;
   auto status = get_json("status.json");
   if (!status) return fail(std::move(status.error()));
+  values.relay = json_member(*status, "relay");
   auto catalog = get_json("catalog.json");
   if (!catalog) return fail(std::move(catalog.error()));
+  const nlohmann::json& avatars = json_member(*catalog, "avatars");
+  values.avatars = avatars.is_array() ? avatars.size() : 0;
   auto packs = load_packs(*catalog);
   if (!packs) return fail(std::move(packs.error()));
+  values.packs = packs->size();
   // Signs in through the browser when no valid session is held.
   auto account = characters_call(list_request_body(), "");
   if (!account) return fail(std::move(account.error()));
-  // The private modules and the solo mods come with their own subsystems.
+  values.slots = json_member(account_of(account->answer), "Limit");
+  values.photo = account->avatar_image.has_value();
+  // The private modules come with the package cache.
   if (with_modules) return fail("Modules privés absents de cette version");
-  return fail("Mods solo absents de cette version");
+  return finish_check(std::move(values));
 }
 
 std::string check_report_line(const CheckValues& v) {

@@ -4,7 +4,10 @@
 
 #include <filesystem>
 
+#include "core/files.h"
+#include "setup/steam.h"
 #include "support/fake_backend.h"
+#include "support/fake_steam.h"
 #include "support/test_ca.h"
 #include "support/test_seam.h"
 #include "support/test_world.h"
@@ -29,12 +32,16 @@ class CheckRole : public ::testing::Test {
   test::TestBuildVariables variables{backend.routes(), ca};
 };
 
-TEST_F(CheckRole, SignsInThroughTheBrowserAndGetsPastTheListCall) {
+TEST_F(CheckRole, SignsInThroughTheBrowserAndReportsEveryStep) {
   backend.set_auto_approve(true);
+  test::FakeSteam steam(world);
+  const fs::path game = steam.install_app(steam.steam_dir(), kBonelabAppId);
+  test::write_file(game_data_dir() / "Mods" / "Avrel.Sample.A" / "pallet.json", "{}");
+  test::write_file(game_data_dir() / "Mods" / "Avrel.Sample.B" / "pallet.json", "{}");
   const auto r = run_check();
-  EXPECT_EQ(r.exit_code, 1) << r.output;
-  // The first step still to come ends the check.
-  EXPECT_EQ(report(), "Err(Mods solo absents de cette version)");
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_EQ(report(), R"(Ok("relay=\"steam\" packs=7 avatars=3 slots=3 photo=true mods=2 game=)" +
+                          game.string() + "\")");
 
   EXPECT_EQ(backend.api().requests_to("/status.json").size(), 1u);
   EXPECT_EQ(backend.content().requests_to("/catalog.json").size(), 1u);
@@ -54,6 +61,15 @@ TEST_F(CheckRole, SignsInThroughTheBrowserAndGetsPastTheListCall) {
     if (e.is_regular_file())
       EXPECT_EQ(test::read_file(e.path()).find(key), std::string::npos) << e.path();
   }
+}
+
+TEST_F(CheckRole, WithoutBonelabOrWithTheModulesTheCheckEndsInItsError) {
+  backend.set_auto_approve(true);
+  test::FakeSteam steam(world);  // Steam without BONELAB
+  EXPECT_EQ(run_check().exit_code, 1);
+  EXPECT_EQ(report(), "Err(BONELAB est introuvable dans Steam)");
+  EXPECT_EQ(test::run_program(AVREL_TEST_LAUNCHER_EXE, {"--verify", "--modules"}).exit_code, 1);
+  EXPECT_EQ(report(), "Err(Modules privés absents de cette version)");
 }
 
 TEST_F(CheckRole, RefusedListEndsTheCheckWithTheBackendText) {
