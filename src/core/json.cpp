@@ -34,11 +34,15 @@ std::string_view json_str(const nlohmann::json& value, std::string_view key) {
                             : std::string_view();
 }
 
-uint64_t json_count(const nlohmann::json& value, std::string_view key) {
+std::optional<uint64_t> json_uint(const nlohmann::json& value, std::string_view key) {
   const nlohmann::json& member = json_member(value, key);
   if (member.is_number_unsigned()) return member.get<uint64_t>();
   if (member.is_number_integer() && member.get<int64_t>() >= 0) return member.get<uint64_t>();
-  return 0;
+  return std::nullopt;
+}
+
+uint64_t json_count(const nlohmann::json& value, std::string_view key) {
+  return json_uint(value, key).value_or(0);
 }
 
 bool json_true(const nlohmann::json& value, std::string_view key) {

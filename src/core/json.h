@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,8 +22,10 @@ Result<std::string> write_json(const nlohmann::json& value);
 const nlohmann::json& json_member(const nlohmann::json& value, std::string_view key);
 // The string member `key` of an object; empty for anything else.
 std::string_view json_str(const nlohmann::json& value, std::string_view key);
-// The member `key` of an object when it is a non-negative integer; 0 for anything else (absent,
-// fractional, negative, a text).
+// The member `key` of an object when it is a non-negative integer; nothing for anything else
+// (absent, fractional, negative, a text).
+std::optional<uint64_t> json_uint(const nlohmann::json& value, std::string_view key);
+// The same with 0 for anything else.
 uint64_t json_count(const nlohmann::json& value, std::string_view key);
 // Whether the member `key` of an object is the boolean true.
 bool json_true(const nlohmann::json& value, std::string_view key);

@@ -8,7 +8,6 @@
 #include "core/json.h"
 #include "core/path_safety.h"
 #include "core/unicode_text.h"
-#include "solo/mod_json.h"
 #include "solo/subscriptions.h"
 
 namespace avrel {
@@ -45,7 +44,7 @@ void apply_manifest(const fs::path& manifest, InstalledMod& mod) {
   const json& objects = json_member(document, "objects");
   if (!objects.is_object()) return;
   for (const auto& [key, object] : objects.items()) {
-    if (auto id = non_negative_integer(json_member(object, "modId"))) mod.mod_id = *id;
+    if (auto id = json_uint(object, "modId")) mod.mod_id = *id;
     if (const json& title = json_member(object, "title"); title.is_string())
       mod.mod_name = title.get<std::string>();
   }
@@ -55,7 +54,7 @@ void apply_manifest(const fs::path& manifest, InstalledMod& mod) {
 void apply_marker(const fs::path& marker, InstalledMod& mod) {
   const json document = read_small_json(marker);
   if (document.is_null()) return;
-  mod.mod_id = non_negative_integer(json_member(document, "Id")).value_or(0);
+  mod.mod_id = json_count(document, "Id");
   if (const json& name = json_member(document, "Name"); name.is_string())
     mod.mod_name = name.get<std::string>();
 }

@@ -11,6 +11,8 @@ namespace avrel {
 namespace {
 
 constexpr std::chrono::milliseconds kModioTimeout{30000};
+// A page of 100 subscriptions is well under a megabyte; a longer answer is refused unparsed.
+constexpr size_t kMaxModioAnswerBytes = 16 * 1024 * 1024;
 
 }  // namespace
 
@@ -51,7 +53,7 @@ Result<nlohmann::json> modio_get(std::string_view token, std::string_view path) 
   if (stream->status() >= 400)
     return fail(modio_call_error(http_status_error(request.url, stream->status())));
   // A time-out while the body arrives keeps its own text.
-  auto body = stream->read_to_end();
+  auto body = stream->read_to_end(kMaxModioAnswerBytes);
   if (!body) return fail(std::move(body.error()));
   auto document = read_json(*body);
   if (!document) return fail("Failed to read JSON: " + document.error().message());

@@ -14,6 +14,7 @@
 #include "api/http_client.h"
 #include "core/ascii.h"
 #include "core/desktop.h"
+#include "core/escaped_text.h"
 #include "core/files.h"
 #include "core/hex.h"
 #include "core/json.h"
@@ -23,9 +24,7 @@
 #include "setup/session_file.h"
 #include "solo/installed_mods.h"
 #include "solo/mod_archive.h"
-#include "solo/mod_json.h"
 #include "solo/modio_client.h"
-#include "solo/outside_text.h"
 
 namespace avrel {
 namespace {
@@ -48,12 +47,12 @@ Result<ModFile> fetch_file_record(std::string_view token, const SubscribedMod& m
                                      std::to_string(mod.windows_file_id));
   if (!record) return fail(std::move(record.error()));
   ModFile file;
-  file.size = non_negative_integer(json_member(*record, "filesize")).value_or(0);
+  file.size = json_count(*record, "filesize");
   file.url = json_str(json_member(*record, "download"), "binary_url");
   file.md5 = json_str(json_member(*record, "filehash"), "md5");
   // Byte for byte: "HTTPS://" is refused too.
-  if (non_negative_integer(json_member(*record, "id")) != mod.windows_file_id ||
-      non_negative_integer(json_member(*record, "mod_id")) != mod.mod_id || file.size == 0 ||
+  if (json_uint(*record, "id") != mod.windows_file_id ||
+      json_uint(*record, "mod_id") != mod.mod_id || file.size == 0 ||
       !file.url.starts_with("https://"))
     return fail("Archive Windows indisponible");
   return file;

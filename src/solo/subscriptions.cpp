@@ -10,7 +10,6 @@
 #include "core/ascii.h"
 #include "core/json.h"
 #include "core/unicode_text.h"
-#include "solo/mod_json.h"
 #include "solo/modio_client.h"
 
 namespace avrel {
@@ -23,16 +22,16 @@ using nlohmann::json;
 uint64_t windows_file_id(const json& mod) {
   const json& platforms = json_member(mod, "platforms");
   if (!platforms.is_array() || platforms.empty())
-    return non_negative_integer(json_member(json_member(mod, "modfile"), "id")).value_or(0);
+    return json_count(json_member(mod, "modfile"), "id");
   for (const json& entry : platforms) {
     if (equal_ignoring_ascii_case(json_str(entry, "platform"), "windows"))
-      return non_negative_integer(json_member(entry, "modfile_live")).value_or(0);
+      return json_count(entry, "modfile_live");
   }
   return 0;
 }
 
 bool is_bonelab_mod(const json& mod) {
-  return non_negative_integer(json_member(mod, "game_id")) == kModioGameId;
+  return json_uint(mod, "game_id") == kModioGameId;
 }
 
 }  // namespace
@@ -51,13 +50,13 @@ Result<std::vector<SubscribedMod>> fetch_subscriptions(std::string_view token) {
     for (const json& mod : data) {
       if (!is_bonelab_mod(mod)) continue;
       const uint64_t file_id = windows_file_id(mod);
-      const auto id = non_negative_integer(json_member(mod, "id"));
+      const auto id = json_uint(mod, "id");
       if (!id) return fail("ID mod.io absent");
       mods.push_back({std::string(json_str(mod, "name")), *id, file_id});
     }
     // Skipped mods count too: the offset walks mod.io's list, not ours.
     offset += data.size();
-    const auto total = non_negative_integer(json_member(*page, "result_total"));
+    const auto total = json_uint(*page, "result_total");
     if (!total || offset >= *total) break;
   }
   sort_by_lower_name(mods);

@@ -57,6 +57,13 @@ TEST(ModioGet, EachFailureReadsAsThePlayerShouldSeeIt) {
   ASSERT_FALSE(r);
   EXPECT_TRUE(r.error().message().starts_with("Failed to read JSON: ")) << r.error().message();
 
+  // An answer longer than any page is refused unparsed.
+  modio.server().on("GET", "/v1/me/subscribed",
+                    FakeReply::text(200, std::string(16 * 1024 * 1024 + 1, ' ')));
+  r = modio_get(test::kModioToken, kPage);
+  ASSERT_FALSE(r);
+  EXPECT_NE(r.error().message().find("too large"), std::string::npos) << r.error().message();
+
   test::TimeLimit limit(300ms);  // stands for the 30 s of the whole request
   FakeReply slow_body = FakeReply::json({{"data", nlohmann::json::array()}});
   slow_body.stall_after = 3;

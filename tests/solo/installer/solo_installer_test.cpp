@@ -329,7 +329,7 @@ TEST_F(SoloInstaller, AFailingModNamesItselfInShortPrintableText) {
   const SubscribedMod bad = offer(1, name, {{"readme.txt", ""}});
   auto summary = install({bad});
   ASSERT_TRUE(summary);
-  EXPECT_EQ(*summary, "0 installation(s) · 1 échec(s)  Mod\\u{1b}[31m" + std::string(72, 'x') +
+  EXPECT_EQ(*summary, "0 installation(s) · 1 échec(s)  Mod\\u{1b}[31m" + std::string(66, 'x') +
                           "… · Pallet absent");
 }
 
