@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "pictures.h"
+#include "support/pictures.h"
 
 namespace avrel {
 namespace {

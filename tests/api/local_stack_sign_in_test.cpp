@@ -9,7 +9,9 @@
 #include "support/test_ca.h"
 #include "support/test_seam.h"
 #include "support/test_world.h"
-#include "waiting.h"
+#include "support/waiting.h"
+
+#include "retired_keys.h"
 
 namespace avrel {
 namespace {

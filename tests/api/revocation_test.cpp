@@ -7,7 +7,7 @@
 #include "config/hosts.h"
 #include "support/fake_https.h"
 #include "support/test_world.h"
-#include "waiting.h"
+#include "support/waiting.h"
 
 namespace avrel {
 namespace {

@@ -10,11 +10,13 @@
 #include "api/credential_store.h"
 #include "config/hosts.h"
 #include "core/clock.h"
-#include "pictures.h"
 #include "support/fake_https.h"
+#include "support/pictures.h"
 #include "support/test_seam.h"
 #include "support/test_world.h"
-#include "waiting.h"
+#include "support/waiting.h"
+
+#include "retired_keys.h"
 
 namespace avrel {
 namespace {

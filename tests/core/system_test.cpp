@@ -10,6 +10,7 @@
 #include "core/files.h"
 #include "core/json.h"
 #include "support/test_world.h"
+#include "support/waiting.h"
 
 namespace avrel {
 namespace {
@@ -99,12 +100,7 @@ TEST(IsProcessRunning, MatchesWholeImageNameIgnoringCase) {
   RunningChild other(world.root(), "xvrserver.exe");
   RunningChild longer(world.root(), "vrserver.exe.old");
   // The child may take a moment to exec.
-  bool seen = false;
-  for (int i = 0; i < 200 && !seen; ++i) {
-    seen = *is_process_running("BONELAB_Steam_Windows64");
-    if (!seen) ::usleep(10000);
-  }
-  EXPECT_TRUE(seen);
+  EXPECT_TRUE(test::eventually([] { return *is_process_running("BONELAB_Steam_Windows64"); }));
   EXPECT_TRUE(*is_process_running("bonelab_steam_windows64"));
   EXPECT_FALSE(*is_process_running("vrserver"));
   EXPECT_FALSE(*is_process_running("BONELAB_Steam"));

@@ -1,11 +1,10 @@
 // The fake game and the fake xdg-open that the session, watcher and play-flow tests stand on.
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "core/desktop.h"
 #include "core/files.h"
 #include "support/test_world.h"
+#include "support/waiting.h"
 
 namespace avrel {
 namespace {
@@ -25,9 +24,8 @@ TEST(FakeGame, StartedByTheBonelabLinkSeenByTheProcessCheckAndStopped) {
   ASSERT_TRUE(world.wait_for_fake_game(true));
   EXPECT_TRUE(*is_process_running("BONELAB_Steam_Windows64"));
   EXPECT_EQ(world.fake_game_join_text(), "Avrel RP\nA\nB\n");
-  for (int i = 0; i < 500 && read_text_file(world.data_dir() / "join.status") != "in-game"; ++i)
-    sleep_for(std::chrono::milliseconds(10));
-  EXPECT_EQ(read_text_file(world.data_dir() / "join.status"), "in-game");
+  EXPECT_TRUE(test::eventually(
+      [&] { return read_text_file(world.data_dir() / "join.status") == "in-game"; }));
 
   world.stop_fake_game();
   EXPECT_FALSE(world.fake_game_running());
@@ -42,10 +40,8 @@ TEST(FakeGame, LinkRecordedButGameKeptBack) {
   ASSERT_TRUE(open_target("steam://rungameid/1592190"));
   EXPECT_EQ(world.wait_for_opened(1), std::vector<std::string>{"steam://rungameid/1592190"});
   // The opener logs before it would start the game; a short look is enough to see nothing start.
-  for (int i = 0; i < 30; ++i) {
-    ASSERT_FALSE(world.fake_game_running());
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  EXPECT_FALSE(test::eventually([&] { return world.fake_game_running(); },
+                                {.limit = std::chrono::milliseconds(300)}));
 }
 
 }  // namespace

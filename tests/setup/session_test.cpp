@@ -18,6 +18,7 @@
 #include "setup/steam.h"
 #include "support/fake_steam.h"
 #include "support/test_world.h"
+#include "support/waiting.h"
 
 namespace avrel {
 namespace {
@@ -394,7 +395,7 @@ TEST_F(SessionTest, NothingLostWhenTheLaunchingProcessIsKilled) {
     }
     // Killed as soon as the record appears, somewhere among the moves, or while it waits for the
     // game with every folder swapped and the modules held.
-    for (int i = 0; i < 100000 && !fs::exists(sign); ++i) ::usleep(100);
+    test::eventually([&] { return fs::exists(sign); }, {.every = std::chrono::microseconds(100)});
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);

@@ -3,7 +3,6 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
-#include <stb_image_write.h>
 
 #include <chrono>
 #include <fstream>
@@ -13,6 +12,7 @@
 #include <sstream>
 
 #include "config/hosts.h"
+#include "support/pictures.h"
 
 namespace avrel::test {
 namespace {
@@ -71,25 +71,6 @@ uint64_t now_seconds() {
                                    .count());
 }
 
-// The account picture, a 64-pixel square in the accent colour.
-std::string picture_png() {
-  std::vector<unsigned char> pixels(64 * 64 * 4);
-  for (size_t i = 0; i < pixels.size(); i += 4) {
-    pixels[i] = 0x40;
-    pixels[i + 1] = 0xE6;
-    pixels[i + 2] = 0xC7;
-    pixels[i + 3] = 0xFF;
-  }
-  std::string out;
-  stbi_write_png_to_func(
-      [](void* context, void* data, int size) {
-        static_cast<std::string*>(context)->append(static_cast<const char*>(data),
-                                                   static_cast<size_t>(size));
-      },
-      &out, 64, 64, 4, pixels.data(), 64 * 4);
-  return out;
-}
-
 // A text member of a request body; empty when absent or not a text, so that no request makes the
 // fake throw.
 std::string text_of(const json& body, const char* key) {
@@ -132,7 +113,8 @@ class FakeBackend::State {
     serve_signin();
     pictures_.otherwise([](const RecordedRequest& r) {
       if (r.method == "GET" && r.path.starts_with("/avatars/") && r.path.ends_with(".png")) {
-        return FakeReply::text(200, picture_png(), "image/png");
+        // The account picture, a 64-pixel square in the accent colour.
+        return FakeReply::text(200, png_of(64, 64, 0x40e6c7ff), "image/png");
       }
       return FakeReply::text(404, "");
     });

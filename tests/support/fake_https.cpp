@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -12,6 +14,7 @@
 
 #include "support/test_ca.h"
 #include "support/test_seam.h"
+#include "support/waiting.h"
 
 namespace avrel::test {
 namespace {
@@ -235,7 +238,12 @@ FakeHttps::FakeHttps(std::vector<std::string> hosts, Options options)
   httplib::SSLServer* server = m.server.get();
   m.thread = std::thread([server] { server->listen_after_bind(); });
   // stop() does nothing before the loop runs, so the loop must be running before anyone can stop.
-  while (!m.server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // A loop that never runs can then never be stopped: the test program ends there.
+  if (!eventually([&m] { return m.server->is_running(); },
+                  {.every = std::chrono::milliseconds(1)})) {
+    std::fputs("fake HTTPS server: it never started listening\n", stderr);
+    std::abort();
+  }
   if (options.route) {
     trust_root(test_ca().pem());
     for (const auto& host : m.hosts) route_host(host, m.port);

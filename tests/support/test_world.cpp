@@ -14,6 +14,7 @@
 
 #include "core/desktop.h"
 #include "core/files.h"
+#include "support/waiting.h"
 
 namespace avrel::test {
 namespace fs = std::filesystem;
@@ -143,11 +144,7 @@ bool TestWorld::fake_game_running() const {
 }
 
 bool TestWorld::wait_for_fake_game(bool running) const {
-  for (int i = 0; i < 1000; ++i) {
-    if (fake_game_running() == running) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
+  return eventually([&] { return fake_game_running() == running; });
 }
 
 void TestWorld::stop_fake_game(int exit_code) {
@@ -159,8 +156,7 @@ void TestWorld::stop_fake_game(int exit_code) {
 }
 
 std::optional<std::string> TestWorld::fake_game_join_text() const {
-  for (int i = 0; i < 1000 && !fs::exists(fake_game_control() / "pid"); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  eventually([&] { return fs::exists(fake_game_control() / "pid"); });
   const fs::path seen = fake_game_control() / "join-seen";
   if (!fs::exists(seen)) return std::nullopt;
   return read_file(seen);
@@ -168,13 +164,14 @@ std::optional<std::string> TestWorld::fake_game_join_text() const {
 
 std::vector<std::string> TestWorld::wait_for_opened(size_t count) const {
   std::vector<std::string> lines;
-  for (int i = 0; i < 500; ++i) {
-    lines.clear();
-    std::ifstream in(opened_log());
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    if (lines.size() >= count) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  eventually(
+      [&] {
+        lines.clear();
+        std::ifstream in(opened_log());
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines.size() >= count;
+      },
+      {.limit = std::chrono::seconds(5)});
   return lines;
 }
 
