@@ -6,17 +6,13 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <map>
 #include <nlohmann/json.hpp>
-#include <set>
 #include <string>
 
-#include "core/files.h"
 #include "setup/layout.h"
 #include "setup/profile_lock.h"
 #include "setup/session_file.h"
-#include "setup/steam.h"
-#include "support/fake_steam.h"
+#include "support/pack_world.h"
 #include "support/test_world.h"
 #include "support/waiting.h"
 
@@ -28,94 +24,26 @@ constexpr std::string_view kJoin =
     "Avrel RP\nAda\nLovelace\nc3534c5a-94b2-40a4-912a-24a8506f6c79\n"
     "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef\n42\n";
 
-// Everything under the folders a session touches, so that two snapshots compare the whole tree:
-// every folder (empty ones included), every file by digest and every link by target.
-using Tree = std::map<std::string, std::string>;
+using test::Folder;
+using test::Tree;
 
-void snapshot(const fs::path& root, const fs::path& base, Tree& tree) {
-  const auto kind = fs::symlink_status(root);
-  const std::string name = root.lexically_relative(base).string();
-  if (!fs::exists(kind)) {
-    tree[name] = fs::is_symlink(kind) ? "link " + fs::read_symlink(root).string() : "missing";
-    return;
-  }
-  if (fs::is_symlink(kind)) {
-    tree[name] = "link " + fs::read_symlink(root).string();
-    return;
-  }
-  if (!fs::is_directory(kind)) {
-    tree[name] = "file " + *sha256_file_hex(root);
-    return;
-  }
-  tree[name] = "folder";
-  for (const auto& entry : fs::directory_iterator(root)) snapshot(entry.path(), base, tree);
-}
-
-// A game with the player's own mods in six of its eight swappable folders (two do not exist), an
-// installed pack in the staging folders and the packs that list it.
+// The shared world: the player's own mods in six of the eight swappable folders, an installed pack
+// in the staging folders and the packs that list it.
 class SessionTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const fs::path game = steam_.install_app(steam_.steam_dir(), kBonelabAppId);
-    world_.install_fake_game(game);
-    world_.install_fake_xdg_open();
-    world_.data_dir();
-    auto built = build_layout();
-    ASSERT_TRUE(built) << built.error().chain_text();
-    layout_ = *built;
-
-    for (size_t i = 0; i < layout_.moves.size(); ++i) {
-      if (i == kUserLibs || i == kFusionStaging) continue;
-      const fs::path live = layout_.moves[i].live_path;
-      test::write_file(live / ("own-" + std::to_string(i) + ".txt"), "player " + std::to_string(i));
-      test::write_file(live / "sub/deep/keep.bin", std::string(3000, static_cast<char>('a' + i)));
-      fs::create_directories(live / "empty");
-    }
-    test::write_file(layout_.game_dir / "Mods/PlayerMod.dll", "the player's own mod");
-
-    for (const auto& entry : layout_.moves) fs::create_directories(entry.pack_path);
-    packs_ = {
-        pack("melon.zip", {"version.dll", "MelonLoader/net6/MelonLoader.dll"}),
-        pack("bonelib.zip", {"Mods/BoneLib.dll"}),
-        pack("fusion.zip", {"Mods/Fusion/Fusion.dll", "Mods/Fusion/readme.txt"}),
-        pack("AvrelRP.dll", {"Mods/AvrelRP.dll", "UserLibs/Lib.DLL", "UserData/avrel.cfg"}),
-        pack("runtime6.zip", {"host/fxr.dll"}),
-        pack("river.zip", {"Riverside/level.bundle"}),
-    };
-  }
-
-  // A pack whose items are written where it installs them, with their digests.
-  Pack pack(const std::string& file, const std::vector<std::string>& items) {
-    Pack p{file, file, 1, std::string(64, 'A'), {}};
-    const fs::path destination = pack_destination(layout_, p);
-    for (const auto& item : items) {
-      test::write_file(destination / item, file + ":" + item);
-      p.Items[item] = *sha256_file_hex(destination / item);
-    }
-    return p;
-  }
-
-  Tree tree() const {
-    Tree t;
-    for (const fs::path& root :
-         {layout_.game_dir, layout_.content_dir, layout_.moves.front().staging_root,
-          layout_.moves.back().staging_root})
-      snapshot(root, world_.root(), t);
-    return t;
-  }
-
-  fs::path join_file() const { return world_.data_dir() / "join.once"; }
+  const MoveEntry& move(Folder folder) const { return installed_.move(folder); }
+  Tree tree() const { return installed_.tree(); }
+  fs::path join_file() const { return installed_.join_file(); }
 
   void expect_session_gone() const {
     EXPECT_FALSE(fs::exists(layout_.session_file));
     EXPECT_FALSE(fs::exists(join_file()));
   }
 
-  static constexpr size_t kUserLibs = 2, kFusionStaging = 7;
-  test::TestWorld world_;
-  test::FakeSteam steam_{world_};
-  Layout layout_;
-  std::vector<Pack> packs_;
+  test::PackWorld installed_;
+  test::TestWorld& world_ = installed_.world();
+  const Layout& layout_ = installed_.layout();
+  const std::vector<Pack>& packs_ = installed_.packs();
   std::vector<platform::File> held_;
 };
 
@@ -129,8 +57,8 @@ TEST_F(SessionTest, LaunchSwapsHoldsWritesJoinAndStartsTheGame) {
   EXPECT_EQ(record->game, layout_.game_dir.string());
   EXPECT_EQ(record->content, layout_.content_dir.string());
   EXPECT_EQ(record->absent,
-            (std::vector<std::string>{layout_.moves[kUserLibs].live_path.string(),
-                                      layout_.moves[kFusionStaging].live_path.string()}));
+            (std::vector<std::string>{move(Folder::user_libs).live_path.string(),
+                                      move(Folder::fusion_staging).live_path.string()}));
   ASSERT_EQ(record->id.size(), 36u);
   const std::string id = *parse_uuid(record->id);
 
@@ -139,7 +67,7 @@ TEST_F(SessionTest, LaunchSwapsHoldsWritesJoinAndStartsTheGame) {
     EXPECT_TRUE(fs::is_directory(backup_path(entry, id))) << entry.live_path;
   }
   EXPECT_TRUE(fs::exists(layout_.game_dir / "Mods/Fusion/Fusion.dll"));
-  EXPECT_EQ(test::read_file(backup_path(layout_.moves[0], id) / "PlayerMod.dll"),
+  EXPECT_EQ(test::read_file(backup_path(move(Folder::mods), id) / "PlayerMod.dll"),
             "the player's own mod");
   // version.dll, MelonLoader.dll, BoneLib.dll, Fusion.dll, AvrelRP.dll and Lib.DLL.
   EXPECT_EQ(held_.size(), 6u);
@@ -204,7 +132,7 @@ TEST_F(SessionTest, ConflictLeavesTheRecordUntilOneFolderIsGone) {
   ASSERT_TRUE(launch_session(layout_, held_, packs_, kJoin));
   world_.stop_fake_game();
   held_.clear();
-  test::write_file(layout_.moves[1].pack_path / "stray.txt", "x");
+  test::write_file(move(Folder::plugins).pack_path / "stray.txt", "x");
   for (int attempt = 0; attempt < 2; ++attempt) {
     const auto restored = restore_session(layout_);
     ASSERT_FALSE(restored);
@@ -214,7 +142,7 @@ TEST_F(SessionTest, ConflictLeavesTheRecordUntilOneFolderIsGone) {
   }
   // The entries after it in reverse order are still swapped; those before it are back.
   EXPECT_TRUE(fs::exists(layout_.game_dir / "Mods/BoneLib.dll"));
-  EXPECT_TRUE(fs::exists(layout_.moves[5].pack_path / "Riverside/level.bundle"));
+  EXPECT_TRUE(fs::exists(move(Folder::content_mods).pack_path / "Riverside/level.bundle"));
 }
 
 TEST_F(SessionTest, RecordedFoldersMustMatchIgnoringOnlyAsciiCase) {
@@ -291,8 +219,8 @@ enum class Break {
 struct Interruption {
   std::string name;
   Break how;
-  size_t entry = 0;                // for the first two
-  std::optional<size_t> conflict;  // a restore stopped by a conflict at this entry, then resumed
+  Folder entry = Folder::mods;     // for the first two
+  std::optional<Folder> conflict;  // a restore stopped by a conflict at this entry, then resumed
   bool recover = false;  // finish with recover_leftover_session instead of restore_session
 };
 
@@ -302,17 +230,24 @@ void PrintTo(const Interruption& c, std::ostream* os) {
 
 std::vector<Interruption> interruptions() {
   std::vector<Interruption> all;
-  for (size_t i = 0; i < 8; ++i) {
-    all.push_back({"LinkAtEntry" + std::to_string(i + 1), Break::link_at_pack, i, {}, i % 2 == 1});
-    all.push_back(
-        {"MissingPackAtEntry" + std::to_string(i + 1), Break::missing_pack, i, {}, i % 2 == 0});
+  bool recover = false;
+  for (Folder f : test::kFolders) {
+    const std::string at(test::folder_label(f));
+    all.push_back({"LinkAt" + at, Break::link_at_pack, f, {}, recover});
+    all.push_back({"MissingPackAt" + at, Break::missing_pack, f, {}, !recover});
+    recover = !recover;
   }
-  all.push_back({"WrongDigest", Break::wrong_digest, 0, {}, false});
-  all.push_back({"UnknownFile", Break::unknown_file, 0, {}, true});
-  all.push_back({"NeverStarts", Break::never_starts, 0, {}, false});
-  all.push_back({"Complete", Break::complete, 0, {}, true});
-  all.push_back({"CompleteThenRestoreStoppedAtEntry6", Break::complete, 0, 5, false});
-  all.push_back({"MissingPackAt5ThenRestoreStoppedAtEntry2", Break::missing_pack, 4, 1, true});
+  all.push_back({"WrongDigest", Break::wrong_digest, {}, {}, false});
+  all.push_back({"UnknownFile", Break::unknown_file, {}, {}, true});
+  all.push_back({"NeverStarts", Break::never_starts, {}, {}, false});
+  all.push_back({"Complete", Break::complete, {}, {}, true});
+  all.push_back({"CompleteThenRestoreStoppedAtModsStaging",
+                 Break::complete,
+                 {},
+                 Folder::mods_staging,
+                 false});
+  all.push_back({"MissingPackAtDotnetThenRestoreStoppedAtPlugins", Break::missing_pack,
+                 Folder::dotnet, Folder::plugins, true});
   return all;
 }
 
@@ -320,7 +255,7 @@ class NothingLost : public SessionTest, public ::testing::WithParamInterface<Int
 
 TEST_P(NothingLost, RestoreGivesBackTheWholeTree) {
   const Interruption& c = GetParam();
-  const MoveEntry& entry = layout_.moves[c.entry];
+  const MoveEntry& entry = move(c.entry);
   std::string expected_error;
   switch (c.how) {
     case Break::link_at_pack:
@@ -367,11 +302,11 @@ TEST_P(NothingLost, RestoreGivesBackTheWholeTree) {
   held_.clear();
 
   if (c.conflict) {
-    test::write_file(layout_.moves[*c.conflict].pack_path / "in-the-way.txt", "x");
+    test::write_file(move(*c.conflict).pack_path / "in-the-way.txt", "x");
     const auto stopped = restore_session(layout_);
     ASSERT_FALSE(stopped);
     EXPECT_EQ(stopped.error().message(), "Conflit de restauration Avrel");
-    fs::remove_all(layout_.moves[*c.conflict].pack_path);
+    fs::remove_all(move(*c.conflict).pack_path);
   }
   const auto restored = c.recover ? recover_leftover_session() : restore_session(layout_);
   ASSERT_TRUE(restored) << restored.error().chain_text();
