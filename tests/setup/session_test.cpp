@@ -152,19 +152,21 @@ TEST_F(SessionTest, RecordedFoldersMustMatchIgnoringOnlyAsciiCase) {
   held_.clear();
   const Tree swapped = tree();
   const std::string original = test::read_file(layout_.session_file);
-  auto record = nlohmann::json::parse(original);
 
-  std::string other = layout_.game_dir.string() + "2";
-  record["Game"] = other;
-  test::write_file(layout_.session_file, record.dump());
-  auto moved = restore_session(layout_);
-  ASSERT_FALSE(moved);
-  EXPECT_EQ(moved.error().message(), "Chemin de jeu modifié pendant la session");
-  EXPECT_EQ(tree(), swapped);
+  // Either recorded folder, once it names another folder, stops the restore.
+  for (const char* member : {"Game", "Content"}) {
+    auto record = nlohmann::json::parse(original);
+    record[member] = record[member].get<std::string>() + "2";
+    test::write_file(layout_.session_file, record.dump());
+    auto moved = restore_session(layout_);
+    ASSERT_FALSE(moved) << member;
+    EXPECT_EQ(moved.error().message(), "Chemin de jeu modifié pendant la session");
+    EXPECT_EQ(tree(), swapped);
+  }
 
   std::string shouting = layout_.content_dir.string();
   for (char& c : shouting) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  record["Game"] = layout_.game_dir.string();
+  auto record = nlohmann::json::parse(original);
   record["Content"] = shouting;
   test::write_file(layout_.session_file, record.dump());
   ASSERT_TRUE(restore_session(layout_));
