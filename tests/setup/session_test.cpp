@@ -213,7 +213,7 @@ enum class Break {
   link_at_pack,  // the entry's pack folder is a link: refused before that entry moves
   missing_pack,  // the entry's pack folder is gone: fails between its two renames
   wrong_digest,  // all swapped, a module differs
-  unknown_file,  // all swapped, an unlisted file deep under "Mods"
+  unknown_file,  // all swapped, an unlisted file in one of the game's code folders
   never_starts,  // all swapped and held, the game does not start
   complete,      // the game starts and is closed
 };
@@ -221,7 +221,7 @@ enum class Break {
 struct Interruption {
   std::string name;
   Break how;
-  Folder entry = Folder::mods;     // for the first two
+  Folder entry = Folder::mods;     // for the first two, and where the unknown file lies
   std::optional<Folder> conflict;  // a restore stopped by a conflict at this entry, then resumed
   bool recover = false;  // finish with recover_leftover_session instead of restore_session
 };
@@ -240,7 +240,10 @@ std::vector<Interruption> interruptions() {
     recover = !recover;
   }
   all.push_back({"WrongDigest", Break::wrong_digest, {}, {}, false});
-  all.push_back({"UnknownFile", Break::unknown_file, {}, {}, true});
+  // The game loads code from all three folders the scan looks at.
+  all.push_back({"UnknownFileInMods", Break::unknown_file, Folder::mods, {}, true});
+  all.push_back({"UnknownFileInPlugins", Break::unknown_file, Folder::plugins, {}, false});
+  all.push_back({"UnknownFileInUserLibs", Break::unknown_file, Folder::user_libs, {}, true});
   all.push_back({"NeverStarts", Break::never_starts, {}, {}, false});
   all.push_back({"Complete", Break::complete, {}, {}, true});
   all.push_back({"CompleteThenRestoreStoppedAtModsStaging",
@@ -273,10 +276,15 @@ TEST_P(NothingLost, RestoreGivesBackTheWholeTree) {
       test::write_file(layout_.code_pack_dir / "Mods/Fusion/Fusion.dll", "changed");
       expected_error = "Module non conforme, session refusée";
       break;
-    case Break::unknown_file:
-      test::write_file(layout_.code_pack_dir / "Mods/Fusion/Deep/stray.dll", "x");
+    case Break::unknown_file: {
+      // Deep in a folder of the pack, at the top of a folder, or in a folder of its own.
+      const char* stray = c.entry == Folder::mods      ? "Fusion/Deep/stray.dll"
+                          : c.entry == Folder::plugins ? "stray.dll"
+                                                       : "Deep/stray.dll";
+      test::write_file(entry.pack_path / stray, "x");
       expected_error = "Un module inconnu est apparu dans le profil Avrel";
       break;
+    }
     case Break::never_starts:
       world_.set_game_starts(false);
       expected_error = "BONELAB ne démarre pas, vérifie SteamVR";
