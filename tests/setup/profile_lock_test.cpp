@@ -6,7 +6,9 @@
 
 #include <filesystem>
 
+#include "platform/process.h"
 #include "support/test_world.h"
+#include "support/waiting.h"
 
 namespace avrel {
 namespace {
@@ -74,6 +76,33 @@ TEST(ProfileLock, ExclusiveAcrossProcesses) {
   ::waitpid(pid, nullptr, 0);
   EXPECT_TRUE(acquire_profile_lock());
   for (int fd : {to_child[0], to_child[1], from_child[0], from_child[1]}) ::close(fd);
+}
+
+// A program the launcher starts (the game, the watcher) must not inherit the lock: a lock held by
+// a child would stay taken for as long as that child runs, long after this process let go.
+TEST(ProfileLock, StartedProgramDoesNotInheritIt) {
+  test::TestWorld world;
+  world.data_dir();
+  auto lock = acquire_profile_lock();
+  ASSERT_TRUE(lock);
+  const fs::path started = world.root() / "started";
+  const fs::path stop = world.root() / "stop";
+  // Writes its pid, then lives until told to stop, five seconds at most.
+  const std::string script =
+      "echo $$ > \"$0\"; i=0; "
+      "while [ ! -e \"$1\" ] && [ $i -lt 500 ]; do sleep 0.01; i=$((i + 1)); done";
+  ASSERT_TRUE(platform::spawn_detached("/bin/sh", {"-c", script, started, stop}));
+  std::string pid;
+  ASSERT_TRUE(test::eventually([&] { return !(pid = test::read_file(started)).empty(); }));
+  pid.erase(pid.find_last_not_of('\n') + 1);
+
+  lock->close();
+  const auto next = acquire_profile_lock();
+  EXPECT_TRUE(next) << next.error().chain_text();
+  EXPECT_TRUE(fs::exists("/proc/" + pid)) << "the program ended before the lock was tried";
+
+  test::write_file(stop, "");
+  EXPECT_TRUE(test::eventually([&] { return !fs::exists("/proc/" + pid); }));
 }
 
 TEST(ProfileLock, MissingDataFolderGivesTheSameText) {
