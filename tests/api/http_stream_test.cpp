@@ -139,11 +139,13 @@ TEST_F(HttpStreamTest, StallInTheBodyFailsAfterTheReadTimeOut) {
 }
 
 TEST_F(HttpStreamTest, RefusalIsAnErrorWithItsStatus) {
-  content.on("GET", kPath, FakeReply::text(404, "missing"));
-  auto stream = backend_agent().stream_get(url);
-  ASSERT_FALSE(stream);
-  EXPECT_EQ(stream.error().http_status(), 404);
-  EXPECT_EQ(stream.error().message(), url + ": status code 404");
+  for (int status : {400, 404, 503}) {
+    content.on("GET", kPath, FakeReply::text(status, "missing"));
+    auto stream = backend_agent().stream_get(url);
+    ASSERT_FALSE(stream) << status;
+    EXPECT_EQ(stream.error().http_status(), status);
+    EXPECT_EQ(stream.error().message(), url + ": status code " + std::to_string(status));
+  }
 }
 
 TEST_F(HttpStreamTest, DroppedStreamLeavesTheAgentUsable) {
