@@ -1,6 +1,10 @@
 // The backend client against fake HTTPS servers: routing, JSON requests, refusals, TLS checks,
 // time-outs and proxies.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <thread>
@@ -224,6 +228,39 @@ TEST(Transport, FailuresNameTheUrlAndNothingElse) {
       EXPECT_TRUE(server->requests().empty());
     }
   }
+}
+
+// The client speaks https alone, whoever builds the address: an http:// one is refused before any
+// connection, so nothing of the request can cross the network in clear.
+TEST(Transport, PlainHttpAddressIsRefusedBeforeConnecting) {
+  // A plain listener that never answers; the API host is routed to it.
+  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), size), 0);
+  ASSERT_EQ(::listen(listener, 8), 0);
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
+  const int port = ntohs(address.sin_port);
+  test::route_host(api_host(), port);
+  test::TimeLimit limit(300ms);
+
+  const std::string url = "http://" + std::string(api_host()) + "/status.json";
+  HttpRequest request;
+  request.url = url;
+  auto sent = backend_agent().send(request);
+  auto streamed = backend_agent().stream_get(url);
+  ASSERT_FALSE(sent);
+  ASSERT_FALSE(streamed);
+  for (const Error* e : {&sent.error(), &streamed.error()}) {
+    EXPECT_TRUE(e->message().starts_with(url + ": ")) << e->message();
+    EXPECT_EQ(e->http_status(), 0) << e->message();
+  }
+  EXPECT_LT(::accept(listener, nullptr, nullptr), 0) << "the client connected";
+  test::unroute_host(api_host(), port);
+  ::close(listener);
 }
 
 TEST(Tls, WrongHostNameAndUnknownCaAreRefused) {
