@@ -1,0 +1,37 @@
+// The strict decoder that every reader of outside text stands on.
+#include "core/utf8.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace avrel {
+namespace {
+
+TEST(Utf8, ShortestFormsUpToU10FFFFAndNoSurrogates) {
+  const struct {
+    std::string text;
+    bool valid;
+  } cases[] = {
+      {"\x7F", true},
+      {"\xC2\x80", true},           // U+0080, the first two-byte value
+      {"\xC1\xBF", false},          // U+007F in two bytes
+      {"\xE0\xA0\x80", true},       // U+0800, the first three-byte value
+      {"\xE0\x9F\xBF", false},      // U+07FF in three bytes
+      {"\xE0\x80\xAF", false},      // "/" in three bytes
+      {"\xED\x9F\xBF", true},       // U+D7FF
+      {"\xED\xA0\x80", false},      // U+D800, a surrogate
+      {"\xF0\x90\x80\x80", true},   // U+10000, the first four-byte value
+      {"\xF0\x8F\xBF\xBF", false},  // U+FFFF in four bytes
+      {"\xF4\x8F\xBF\xBF", true},   // U+10FFFF
+      {"\xF4\x90\x80\x80", false},  // past U+10FFFF
+      {"\xE2\x82", false},          // cut short
+      {"\xE2\x28\xA1", false},      // a continuation byte missing
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(is_valid_utf8("a" + c.text + "z"), c.valid) << testing::PrintToString(c.text);
+  }
+}
+
+}  // namespace
+}  // namespace avrel
