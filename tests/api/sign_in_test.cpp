@@ -308,5 +308,34 @@ TEST_F(SignIn, AccountPictureFailuresGiveNoPicture) {
   EXPECT_TRUE(pictures.requests().empty());
 }
 
+// A picture that trickles in, a byte every few milliseconds, never trips the read time-out: only
+// the picture's whole-request limit ends it, and the session comes without a picture.
+TEST_F(SignIn, AccountPictureThatNeverStallsEndsAtTheWholeRequestLimit) {
+  nlohmann::json answer = session_answer();
+  answer["discord"] = "42";
+  answer["avatar"] = "abc";
+  const std::string png = test::png_of(8, 8);
+  test::FakeReply trickle = test::FakeReply::text(200, png, "image/png");
+  trickle.drip = std::chrono::milliseconds(5);
+  pictures.on("GET", "/avatars/42/abc.png", trickle);
+  {
+    // Time enough for the whole trickle: the picture arrives, whole.
+    test::TimeLimit ample(std::chrono::seconds(3));
+    auto s = make_session(answer, kFresh);
+    ASSERT_TRUE(s);
+    ASSERT_TRUE(s->avatar_image);
+    EXPECT_EQ(s->avatar_image->width, 8u);
+  }
+  // Stands for the 5 s of the whole request and the 45 s read time-out alike; the trickle takes
+  // far longer than this in all, yet never pauses for that long.
+  trickle.drip = std::chrono::milliseconds(40);
+  ASSERT_GT(png.size() * 40, 2000u);
+  pictures.on("GET", "/avatars/42/abc.png", trickle);
+  test::TimeLimit quick(std::chrono::milliseconds(300));
+  auto s = make_session(answer, kFresh);
+  ASSERT_TRUE(s);
+  EXPECT_FALSE(s->avatar_image);
+}
+
 }  // namespace
 }  // namespace avrel
