@@ -1,5 +1,10 @@
 // The fake game and the fake xdg-open that the session, watcher and play-flow tests stand on.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "core/desktop.h"
 #include "core/files.h"
@@ -8,6 +13,7 @@
 
 namespace avrel {
 namespace {
+namespace fs = std::filesystem;
 
 TEST(FakeGame, StartedByTheBonelabLinkSeenByTheProcessCheckAndStopped) {
   test::TestWorld world;
@@ -42,6 +48,44 @@ TEST(FakeGame, LinkRecordedButGameKeptBack) {
   // The opener logs before it would start the game; a short look is enough to see nothing start.
   EXPECT_FALSE(test::eventually([&] { return world.fake_game_running(); },
                                 {.limit = std::chrono::milliseconds(300)}));
+}
+
+// A game that outlives its test would fail the game checks of the tests after it.
+TEST(FakeGame, EndsByItselfWhenItsWorldIsGone) {
+  test::TestWorld world;
+  world.install_fake_game(world.root() / "BONELAB");
+  world.start_fake_game();
+  ASSERT_TRUE(world.wait_for_fake_game(true));
+  fs::remove_all(world.fake_game_control());
+  EXPECT_TRUE(world.wait_for_fake_game(false));
+}
+
+// ctest ends a test that runs too long with SIGKILL: no destructor runs and its world stays behind.
+TEST(FakeGame, EndsByItselfWhenTheTestProcessOfItsWorldIsKilled) {
+  test::TestWorld world;
+  int to_parent[2];
+  ASSERT_EQ(::pipe(to_parent), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    auto* own = new test::TestWorld;  // never destroyed, as in a killed test
+    own->install_fake_game(own->root() / "BONELAB");
+    own->start_fake_game();
+    (void)!::write(to_parent[1], own->root().c_str(), own->root().string().size());
+    ::close(to_parent[1]);
+    for (;;) ::pause();
+  }
+  ::close(to_parent[1]);
+  char buffer[4096];
+  const ssize_t n = ::read(to_parent[0], buffer, sizeof buffer);
+  ::close(to_parent[0]);
+  const fs::path left_behind(std::string(buffer, n > 0 ? static_cast<size_t>(n) : 0));
+  const bool started = world.wait_for_fake_game(true);
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  EXPECT_TRUE(started);
+  EXPECT_TRUE(world.wait_for_fake_game(false));
+  EXPECT_TRUE(fs::exists(left_behind / "fake-game/exe"));
+  if (left_behind.has_relative_path()) fs::remove_all(left_behind);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "support/test_world.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,6 +57,7 @@ TestWorld::~TestWorld() {
     if (process_alive(pid)) ::kill(std::stoi(pid), SIGKILL);
     wait_for_fake_game(false);
   }
+  if (owner_lock_ >= 0) ::close(owner_lock_);
   ::setenv("PATH", old_path_.c_str(), 1);
   std::error_code ignored;
   // A test may leave read-only or linked entries; remove_all does not follow links.
@@ -114,6 +117,13 @@ fs::path TestWorld::install_fake_game(const fs::path& game_dir) {
   fs::copy_file(AVREL_FAKE_GAME_EXE, exe, fs::copy_options::overwrite_existing);
   fs::permissions(exe, fs::perms::owner_all);
   write_file(fake_game_control() / "exe", exe.string());
+  if (owner_lock_ < 0) {
+    // Not inherited by the programs a test starts: only this process keeps the game alive.
+    const fs::path lock = fake_game_control() / "owner.lock";
+    owner_lock_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (owner_lock_ < 0 || ::flock(owner_lock_, LOCK_SH) != 0)
+      throw std::runtime_error("cannot lock " + lock.string());
+  }
   return exe;
 }
 

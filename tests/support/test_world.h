@@ -38,7 +38,9 @@ class TestWorld {
 
   // The fake game (tests/support/fake_game): copied to `game_dir`/BONELAB_Steam_Windows64.exe, so
   // that the process check sees it under the game's name. When it starts it records what
-  // "join.once" held, writes its status words to "join.status", and runs until told to stop.
+  // "join.once" held, writes its status words to "join.status", and runs until told to stop. It
+  // also ends by itself once this world's folder is gone or this process has ended, and after
+  // three minutes in any case.
   //
   // The process check sees every process of the machine: ctest tests that start the fake game or
   // check that the game is closed must hold the resource lock "bonelab" (USES_GAME_PROCESS of
@@ -62,6 +64,8 @@ class TestWorld {
  private:
   std::filesystem::path root_;
   std::string old_path_;
+  // Held shared while this world lives; the fake game ends once it can take it.
+  int owner_lock_ = -1;
 };
 
 void write_file(const std::filesystem::path& path, std::string_view content);

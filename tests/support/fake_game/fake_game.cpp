@@ -7,8 +7,13 @@
 //   join-seen     the text the game read from "join.once" (absent when there was none)
 //   status-words  words written in turn to "join.status", one per line, 50 ms apart
 //   quit          the game exits once this appears, with the code the file holds
-// The game also exits when the control folder disappears, and after ten minutes in any case, so
-// that a crashed test leaves nothing running for long.
+//   owner.lock    held shared by the test process that made the world, for as long as it lives
+// The game also exits by itself when its world's folder is gone (the control folder with it), when
+// the world's test process has ended (killed by a ctest time-out, its world stays behind), and
+// after three minutes in any case, longer than ctest lets a test run: a game left running would
+// fail the game checks of the tests that come after.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -21,6 +26,7 @@
 
 #include "core/files.h"
 #include "setup/session.h"
+#include "support/waiting.h"
 
 namespace fs = std::filesystem;
 
@@ -42,6 +48,12 @@ void write_whole(const fs::path& path, const std::string& text) {
   }
   std::error_code ignored;
   fs::rename(temp, path, ignored);
+}
+
+// Whether the test process that made the world still holds its lock; a world without one has only
+// the other limits.
+bool owner_lives(int owner_lock) {
+  return owner_lock < 0 || ::flock(owner_lock, LOCK_EX | LOCK_NB) != 0;
 }
 
 }  // namespace
@@ -67,11 +79,18 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
 
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(10);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (!fs::exists(control)) return 0;
-    if (fs::exists(control / "quit")) return std::atoi(read_all(control / "quit").c_str());
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return 3;
+  const int owner_lock = ::open((control / "owner.lock").c_str(), O_RDONLY | O_CLOEXEC);
+  int code = 3;
+  avrel::test::eventually(
+      [&] {
+        if (fs::exists(control / "quit")) {
+          code = std::atoi(read_all(control / "quit").c_str());
+          return true;
+        }
+        if (fs::exists(control) && owner_lives(owner_lock)) return false;
+        code = 0;
+        return true;
+      },
+      {.limit = std::chrono::minutes(3)});
+  return code;
 }
