@@ -39,14 +39,17 @@ std::vector<uint8_t> pixels(uint32_t width, uint32_t height, uint32_t rgba) {
   return out;
 }
 
-}  // namespace
-
-std::string png_of(uint32_t width, uint32_t height, uint32_t rgba) {
+std::string png_from(const std::vector<uint8_t>& px, uint32_t width, uint32_t height) {
   std::string out;
-  const auto px = pixels(width, height, rgba);
   stbi_write_png_to_func(append, &out, static_cast<int>(width), static_cast<int>(height), 4,
                          px.data(), static_cast<int>(width * 4));
   return out;
+}
+
+}  // namespace
+
+std::string png_of(uint32_t width, uint32_t height, uint32_t rgba) {
+  return png_from(pixels(width, height, rgba), width, height);
 }
 
 std::string jpeg_of(uint32_t width, uint32_t height) {
@@ -66,10 +69,7 @@ std::string noisy_png(uint32_t width, uint32_t height) {
     x ^= x << 5;
     b = static_cast<uint8_t>(x);
   }
-  std::string out;
-  stbi_write_png_to_func(append, &out, static_cast<int>(width), static_cast<int>(height), 4,
-                         px.data(), static_cast<int>(width * 4));
-  return out;
+  return png_from(px, width, height);
 }
 
 std::string png_chunk(const std::string& type, const std::string& data, uint32_t claimed) {
