@@ -5,14 +5,17 @@
 //
 // Writes the test CA to FOLDER/ca.pem, then FOLDER/stack.env (shell lines that give a test build
 // its routes and roots) once every server listens, prints where each host listens, and serves
-// until it is stopped.
+// until it is stopped. Its content host serves the catalog the launcher compiles in.
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <iostream>
 
+#include <nlohmann/json.hpp>
+
 #include "support/fake_backend.h"
 #include "support/test_ca.h"
+#include "ui/compiled_assets.h"
 
 namespace fs = std::filesystem;
 
@@ -59,6 +62,8 @@ int main(int argc, char** argv) {
   options.modules_dir = AVREL_STACK_MODULES_DIR;
   options.sample_mods = true;
   avrel::test::FakeBackend backend(options);
+  // The catalog the launcher compiles in; its avatar packs are among the generated packages.
+  backend.set_catalog(nlohmann::json::parse(avrel::compiled_catalog()));
 
   const fs::path ca = folder / "ca.pem";
   const std::string routes = backend.routes();
