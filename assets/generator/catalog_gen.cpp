@@ -114,7 +114,7 @@ void write_catalog(const fs::path& output) {
   for (const AvatarPack& pack : avatar_packs()) {
     const std::string pallet = pack.pallet;
     std::map<std::string, std::string> items;
-    for (const std::string file :
+    for (const std::string& file :
          {pallet + ".pallet.json", "catalog_" + pallet + ".json", "catalog_" + pallet + ".hash"}) {
       items[pallet + "/" + file] = placeholder(pallet, file);
     }

@@ -1,15 +1,458 @@
 #include "ui/view/window_backend.h"
 
+#define GLFW_INCLUDE_NONE
+#include <GL/gl.h>
 #include <GLFW/glfw3.h>
+#include <backends/imgui_impl_glfw.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <imgui.h>
+#include <stb_image_resize.h>
+
+#include <array>
+#include <atomic>
+#include <cfloat>
+#include <cmath>
+#include <mutex>
+#include <vector>
+
+#include "ui/view/colour.h"
+
+namespace avrel::view {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string glfw_error_text() {
+  const char* why = nullptr;
+  glfwGetError(&why);
+  return why ? why : "GLFW";
+}
+
+// The renderer's blend, set by the first command of every frame (the background layer is drawn
+// first, and the renderer sets its state once per frame).
+void premultiplied_blend(const ImDrawList*, const ImDrawCmd*) {
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+// The toolkit fades anti-aliased edges to its colour at alpha 0, which premultiplied would add
+// light; the edge fades to nothing instead.
+void clear_transparent_vertices(ImDrawData* data) {
+  for (int i = 0; i < data->CmdListsCount; ++i) {
+    for (ImDrawVert& v : data->CmdLists[i]->VtxBuffer) {
+      if ((v.col >> IM_COL32_A_SHIFT) == 0) v.col = 0;
+    }
+  }
+}
+
+// A small cursor image: a dark shape with a light rim, hot spot in the middle.
+GLFWcursor* make_cursor(const std::function<bool(int, int)>& inside) {
+  constexpr int kSide = 32;
+  std::vector<unsigned char> px(kSide * kSide * 4, 0);
+  auto at = [&](int x, int y) {
+    return x >= 0 && y >= 0 && x < kSide && y < kSide && inside(x, y);
+  };
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      unsigned char* p = &px[(y * kSide + x) * 4];
+      if (at(x, y)) {
+        p[0] = p[1] = p[2] = 0;
+        p[3] = 255;
+      } else if (at(x - 1, y) || at(x + 1, y) || at(x, y - 1) || at(x, y + 1)) {
+        p[0] = p[1] = p[2] = p[3] = 255;
+      }
+    }
+  }
+  GLFWimage image{kSide, kSide, px.data()};
+  return glfwCreateCursor(&image, kSide / 2, kSide / 2);
+}
+
+bool diagonal_arrows(int x, int y) {
+  const bool shaft = std::abs(x - y) <= 1 && x >= 7 && x <= 24;
+  const bool head_top = x >= 4 && y >= 4 && x + y <= 17;
+  const bool head_bottom = x <= 27 && y <= 27 && x + y >= 45;
+  return shaft || head_top || head_bottom;
+}
+
+bool open_hand(int x, int y) {
+  const bool palm = x >= 9 && x <= 23 && y >= 14 && y <= 26;
+  const bool finger =
+      y >= 6 && y < 14 &&
+      (x == 10 || x == 11 || x == 14 || x == 15 || x == 18 || x == 19 || x == 22 || x == 23);
+  const bool thumb = x >= 5 && x < 9 && y >= 16 && y <= 20;
+  return palm || finger || thumb;
+}
+
+}  // namespace
+
+struct RedrawHandle::State {
+  std::mutex mutex;
+  bool alive = true;
+  std::optional<Clock::time_point> deadline;
+};
+
+void RedrawHandle::request() const {
+  if (!state_) return;
+  std::lock_guard lock(state_->mutex);
+  if (state_->alive) glfwPostEmptyEvent();
+}
+
+void RedrawHandle::request_after(std::chrono::milliseconds delay) const {
+  if (!state_) return;
+  std::lock_guard lock(state_->mutex);
+  if (!state_->alive) return;
+  const auto when = Clock::now() + delay;
+  if (!state_->deadline || when < *state_->deadline) state_->deadline = when;
+  glfwPostEmptyEvent();
+}
+
+struct WindowBackend::Impl {
+  GLFWwindow* window = nullptr;
+  WindowOptions options;
+  RedrawHandle redraw;
+  std::atomic<bool> input_seen{false};
+  std::array<GLFWcursor*, 7> cursors{};
+  CursorShape cursor = CursorShape::arrow;
+  CursorShape shown_cursor = CursorShape::arrow;
+  bool atlas_ready = false;
+
+  enum class Drag { none, move, resize } drag = Drag::none;
+  ResizeEdge edge = ResizeEdge::right;
+  WindowFrame drag_start;
+  int pointer_start_x = 0, pointer_start_y = 0;
+
+  ~Impl() {
+    if (redraw.state_) {
+      // From here on no redraw request reaches the toolkit.
+      std::lock_guard lock(redraw.state_->mutex);
+      redraw.state_->alive = false;
+    }
+    if (ImGui::GetCurrentContext()) {
+      if (window) {
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui_ImplGlfw_Shutdown();
+      }
+      ImGui::DestroyContext();
+    }
+    for (GLFWcursor* c : cursors)
+      if (c) glfwDestroyCursor(c);
+    if (window) glfwDestroyWindow(window);
+    glfwTerminate();
+  }
+
+  WindowFrame current_frame() const {
+    WindowFrame f;
+    glfwGetWindowPos(window, &f.x, &f.y);
+    glfwGetWindowSize(window, &f.width, &f.height);
+    return f;
+  }
+
+  // The pointer on the screen. Both calls ask the display server, so they agree with each other
+  // even while the window manager is still moving the window.
+  void screen_pointer(int& x, int& y) const {
+    int wx = 0, wy = 0;
+    double cx = 0, cy = 0;
+    glfwGetWindowPos(window, &wx, &wy);
+    glfwGetCursorPos(window, &cx, &cy);
+    x = wx + int(std::floor(cx));
+    y = wy + int(std::floor(cy));
+  }
+
+  void begin_drag(Drag kind) {
+    drag = kind;
+    drag_start = current_frame();
+    screen_pointer(pointer_start_x, pointer_start_y);
+  }
+
+  void follow_drag() {
+    if (drag == Drag::none) return;
+    if (glfwGetMouseButton(window, GLFW_MOUSE_BUTTON_LEFT) != GLFW_PRESS) {
+      drag = Drag::none;
+      return;
+    }
+    int x = 0, y = 0;
+    screen_pointer(x, y);
+    const int dx = x - pointer_start_x, dy = y - pointer_start_y;
+    const WindowFrame now = current_frame();
+    const WindowFrame want =
+        drag == Drag::move
+            ? moved_frame(drag_start, dx, dy)
+            : resized_frame(drag_start, edge, dx, dy, options.min_width, options.min_height);
+    if (want.width != now.width || want.height != now.height)
+      glfwSetWindowSize(window, want.width, want.height);
+    if (want.x != now.x || want.y != now.y) glfwSetWindowPos(window, want.x, want.y);
+  }
+
+  void draw(const std::function<void(float, float)>& frame) {
+    if (!atlas_ready) {
+      // The renderer uploads the atlas from this buffer on its first frame.
+      unsigned char* pixels = nullptr;
+      int w = 0, h = 0;
+      ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+      premultiply(std::span(pixels, size_t(w) * h * 4));
+      atlas_ready = true;
+    }
+    {
+      std::lock_guard lock(redraw.state_->mutex);
+      redraw.state_->deadline.reset();
+    }
+    follow_drag();
+
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplGlfw_NewFrame();
+    // The platform backend reads the pointer only while the window has the keyboard focus; the
+    // pointer counts wherever the window is under it, or while a button holds it.
+    ImGuiIO& io = ImGui::GetIO();
+    double cx = 0, cy = 0;
+    int w = 0, h = 0;
+    glfwGetCursorPos(window, &cx, &cy);
+    glfwGetWindowSize(window, &w, &h);
+    const bool held = glfwGetMouseButton(window, GLFW_MOUSE_BUTTON_LEFT) == GLFW_PRESS;
+    const bool inside = cx >= 0 && cy >= 0 && cx < w && cy < h;
+    io.MousePos = inside || held ? ImVec2(float(cx), float(cy)) : ImVec2(-FLT_MAX, -FLT_MAX);
+
+    ImGui::NewFrame();
+    ImGui::GetBackgroundDrawList()->AddCallback(premultiplied_blend, nullptr);
+    cursor = CursorShape::arrow;
+    frame(io.DisplaySize.x, io.DisplaySize.y);
+    ImGui::Render();
+
+    ImDrawData* data = ImGui::GetDrawData();
+    clear_transparent_vertices(data);
+    int fb_w = 0, fb_h = 0;
+    glfwGetFramebufferSize(window, &fb_w, &fb_h);
+    glViewport(0, 0, fb_w, fb_h);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ImGui_ImplOpenGL3_RenderDrawData(data);
+    glfwSwapBuffers(window);
+
+    CursorShape shape = cursor;
+    if (shape == CursorShape::arrow && ImGui::GetMouseCursor() == ImGuiMouseCursor_TextInput)
+      shape = CursorShape::text;
+    if (drag == Drag::resize) {
+      shape = edge == ResizeEdge::bottom_right ? CursorShape::resize_nwse
+              : edge == ResizeEdge::left || edge == ResizeEdge::right
+                  ? CursorShape::resize_horizontal
+                  : CursorShape::resize_vertical;
+    }
+    if (shape != shown_cursor) {
+      glfwSetCursor(window, cursors[size_t(shape)]);
+      shown_cursor = shape;
+    }
+  }
+
+  // Sleeps until input, a redraw request or the deadline.
+  void wait() {
+    std::optional<Clock::time_point> deadline;
+    {
+      std::lock_guard lock(redraw.state_->mutex);
+      deadline = redraw.state_->deadline;
+    }
+    if (!deadline) {
+      glfwWaitEvents();
+      return;
+    }
+    const auto left = *deadline - Clock::now();
+    if (left <= Clock::duration::zero()) {
+      glfwPollEvents();
+      return;
+    }
+    glfwWaitEventsTimeout(std::chrono::duration<double>(left).count());
+  }
+};
+
+namespace {
+
+WindowBackend::Impl* impl_of(GLFWwindow* window) {
+  return static_cast<WindowBackend::Impl*>(glfwGetWindowUserPointer(window));
+}
+void note_input(GLFWwindow* window) {
+  impl_of(window)->input_seen = true;
+}
+
+}  // namespace
+
+Result<std::unique_ptr<WindowBackend>> WindowBackend::open(const WindowOptions& options) {
+  if (!glfwInit()) return fail(Error(glfw_error_text()));
+  auto impl = std::make_unique<Impl>();
+  impl->options = options;
+  impl->redraw.state_ = std::make_shared<RedrawHandle::State>();
+
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 2);
+  glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+  glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+  glfwWindowHint(GLFW_DECORATED, GLFW_FALSE);
+  glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+  impl->window =
+      glfwCreateWindow(options.width, options.height, options.title.c_str(), nullptr, nullptr);
+  if (!impl->window) return fail(Error(glfw_error_text()));
+  GLFWwindow* window = impl->window;
+  glfwSetWindowUserPointer(window, impl.get());
+  glfwSetWindowSizeLimits(window, options.min_width, options.min_height, GLFW_DONT_CARE,
+                          GLFW_DONT_CARE);
+
+  if (options.icon && options.icon->width > 0) {
+    const RgbaImage& logo = *options.icon;
+    const Size size = fit_within(logo.width, logo.height, 128);
+    std::vector<unsigned char> pixels(size_t(size.width) * size.height * 4);
+    stbir_resize_uint8_srgb(logo.pixels.data(), int(logo.width), int(logo.height), 0, pixels.data(),
+                            int(size.width), int(size.height), 0, 4, 3, 0);
+    GLFWimage icon{int(size.width), int(size.height), pixels.data()};
+    glfwSetWindowIcon(window, 1, &icon);
+  }
+  if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) {
+    int x = 0, y = 0, w = 0, h = 0;
+    glfwGetMonitorWorkarea(monitor, &x, &y, &w, &h);
+    glfwSetWindowPos(window, x + (w - options.width) / 2, y + (h - options.height) / 2);
+  }
+
+  // Ours first: the platform backend chains to the callbacks it finds.
+  glfwSetMouseButtonCallback(window, [](GLFWwindow* w, int, int, int) { note_input(w); });
+  glfwSetScrollCallback(window, [](GLFWwindow* w, double, double) { note_input(w); });
+  glfwSetKeyCallback(window, [](GLFWwindow* w, int, int, int, int) { note_input(w); });
+  glfwSetCharCallback(window, [](GLFWwindow* w, unsigned int) { note_input(w); });
+  glfwSetCursorEnterCallback(window, [](GLFWwindow* w, int) { note_input(w); });
+  glfwSetWindowFocusCallback(window, [](GLFWwindow* w, int) { note_input(w); });
+  glfwSetCursorPosCallback(window, [](GLFWwindow* w, double, double) { note_input(w); });
+  glfwSetWindowRefreshCallback(window, [](GLFWwindow* w) { note_input(w); });
+
+  glfwMakeContextCurrent(window);
+  glfwSwapInterval(1);
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // nothing of the window is remembered between runs
+  io.LogFilename = nullptr;
+  io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+  io.ConfigInputTextCursorBlink = false;  // a blink would need frames while idle
+  if (!ImGui_ImplGlfw_InitForOpenGL(window, true) || !ImGui_ImplOpenGL3_Init("#version 150"))
+    return fail(Error("OpenGL 3.2"));
+
+  impl->cursors[size_t(CursorShape::arrow)] = glfwCreateStandardCursor(GLFW_ARROW_CURSOR);
+  impl->cursors[size_t(CursorShape::text)] = glfwCreateStandardCursor(GLFW_IBEAM_CURSOR);
+  impl->cursors[size_t(CursorShape::pointing_hand)] = glfwCreateStandardCursor(GLFW_HAND_CURSOR);
+  impl->cursors[size_t(CursorShape::resize_horizontal)] =
+      glfwCreateStandardCursor(GLFW_HRESIZE_CURSOR);
+  impl->cursors[size_t(CursorShape::resize_vertical)] =
+      glfwCreateStandardCursor(GLFW_VRESIZE_CURSOR);
+  // GLFW 3.3 has neither a diagonal resize cursor nor a grab hand.
+  impl->cursors[size_t(CursorShape::resize_nwse)] = make_cursor(diagonal_arrows);
+  impl->cursors[size_t(CursorShape::grab)] = make_cursor(open_hand);
+
+  glfwShowWindow(window);
+  return std::unique_ptr<WindowBackend>(new WindowBackend(std::move(impl)));
+}
+
+WindowBackend::WindowBackend(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+WindowBackend::~WindowBackend() = default;
+
+void WindowBackend::run(const std::function<void(float, float)>& frame) {
+  int pending = 1;
+  while (!glfwWindowShouldClose(impl_->window)) {
+    if (pending == 0) {
+      impl_->wait();
+      pending = 1;
+    } else {
+      glfwPollEvents();
+    }
+    // The toolkit sees a press and its release one frame apart: after input, one more frame.
+    if (impl_->input_seen.exchange(false)) pending = std::max(pending, 2);
+    if (glfwWindowShouldClose(impl_->window)) break;
+    impl_->draw(frame);
+    --pending;
+  }
+}
+
+RedrawHandle WindowBackend::redraw_handle() const {
+  return impl_->redraw;
+}
+
+void WindowBackend::request_redraw_within(std::chrono::milliseconds delay) {
+  std::lock_guard lock(impl_->redraw.state_->mutex);
+  const auto when = Clock::now() + delay;
+  auto& deadline = impl_->redraw.state_->deadline;
+  if (!deadline || when < *deadline) deadline = when;
+}
+
+PointerFrame WindowBackend::pointer() const {
+  const ImGuiIO& io = ImGui::GetIO();
+  PointerFrame p;
+  if (ImGui::IsMousePosValid(&io.MousePos)) p.position = Point{io.MousePos.x, io.MousePos.y};
+  p.primary_down = io.MouseDown[0];
+  p.primary_pressed = io.MouseClicked[0];
+  p.primary_released = io.MouseReleased[0];
+  p.primary_double_clicked = io.MouseDoubleClicked[0];
+  for (bool clicked : io.MouseClicked) p.any_pressed = p.any_pressed || clicked;
+  p.drag_distance = std::sqrt(io.MouseDragMaxDistanceSqr[0]);
+  return p;
+}
+
+bool WindowBackend::escape_pressed() const {
+  return ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
+}
+
+void WindowBackend::set_cursor(CursorShape shape) {
+  impl_->cursor = shape;
+}
+void WindowBackend::start_move() {
+  impl_->begin_drag(Impl::Drag::move);
+}
+void WindowBackend::start_resize(ResizeEdge edge) {
+  impl_->edge = edge;
+  impl_->begin_drag(Impl::Drag::resize);
+}
+void WindowBackend::set_minimised() {
+  glfwIconifyWindow(impl_->window);
+}
+void WindowBackend::set_maximised(bool maximised) {
+  if (maximised)
+    glfwMaximizeWindow(impl_->window);
+  else
+    glfwRestoreWindow(impl_->window);
+}
+bool WindowBackend::maximised() const {
+  return glfwGetWindowAttrib(impl_->window, GLFW_MAXIMIZED) == GLFW_TRUE;
+}
+void WindowBackend::close() {
+  glfwSetWindowShouldClose(impl_->window, GLFW_TRUE);
+}
+void WindowBackend::focus() {
+  glfwFocusWindow(impl_->window);
+}
+WindowFrame WindowBackend::frame() const {
+  return impl_->current_frame();
+}
+
+Texture WindowBackend::upload_texture(const RgbaImage& image) {
+  std::vector<uint8_t> pixels = image.pixels;
+  premultiply(pixels);
+  GLuint id = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(image.width), GLsizei(image.height), 0, GL_RGBA,
+               GL_UNSIGNED_BYTE, pixels.data());
+  return {id, image.width, image.height};
+}
+
+void WindowBackend::release_texture(const Texture& texture) {
+  const auto id = GLuint(texture.id);
+  if (id) glDeleteTextures(1, &id);
+}
+
+}  // namespace avrel::view
 
 namespace avrel {
 
 Status run_window(const std::vector<std::string>& /*args*/) {
-  if (!glfwInit()) {
-    const char* why = nullptr;
-    glfwGetError(&why);
-    return fail(Error(why ? why : "GLFW").context("Impossible d’ouvrir la fenêtre"));
-  }
+  // Whether a window can be opened here at all: the toolkit starts and stops again.
+  if (!glfwInit())
+    return fail(Error(view::glfw_error_text()).context("Impossible d’ouvrir la fenêtre"));
   glfwTerminate();
   return fail("La fenêtre du lanceur est absente de cette version");
 }

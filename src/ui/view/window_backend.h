@@ -1,10 +1,102 @@
-// The launcher's window on the desktop: the one file of the drawing side that knows GLFW.
+// The launcher's window on the desktop, and the program's way into it (`run_window`): the one
+// file of the drawing side that knows GLFW. It opens a window without system decorations, runs a
+// frame function in an event-driven loop (a frame after input, a redraw request from any thread,
+// or a deadline; never a spin), moves and resizes the window by hand, minimises, maximises,
+// restores and closes it, and uploads textures. Drawing goes through Dear ImGui with premultiplied
+// alpha: textures and the font atlas are premultiplied and the renderer blends with ONE,
+// ONE_MINUS_SRC_ALPHA, so a colour given premultiplied is what shows.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/error.h"
+#include "core/image.h"
+#include "ui/view/geometry.h"
+#include "ui/view/widgets.h"
+#include "ui/view/window_frame.h"
+
+namespace avrel::view {
+
+struct WindowOptions {
+  std::string title;
+  int width = 0;  // inner size in points
+  int height = 0;
+  int min_width = 0;
+  int min_height = 0;
+  std::optional<RgbaImage> icon;  // straight RGBA
+};
+
+// A texture on the GPU; `id` is what the painter's image calls take.
+struct Texture {
+  uint64_t id = 0;
+  uint32_t width = 0;
+  uint32_t height = 0;
+  void* im_id() const { return reinterpret_cast<void*>(static_cast<uintptr_t>(id)); }
+};
+
+// Asks the window for a frame from any thread. Copies share one state; once the window is shut
+// down every copy does nothing, so a worker that outlives the window never reaches the toolkit.
+class RedrawHandle {
+ public:
+  void request() const;
+  void request_after(std::chrono::milliseconds delay) const;
+
+ private:
+  friend class WindowBackend;
+  struct State;
+  std::shared_ptr<State> state_;
+};
+
+class WindowBackend {
+ public:
+  // Fails with the toolkit's own message, for example when there is no display.
+  static Result<std::unique_ptr<WindowBackend>> open(const WindowOptions& options);
+  ~WindowBackend();
+  WindowBackend(const WindowBackend&) = delete;
+  WindowBackend& operator=(const WindowBackend&) = delete;
+
+  // Runs frames until the window is closed. `frame` is called inside a toolkit frame, with the
+  // window's inner size; it draws with the toolkit.
+  void run(const std::function<void(float width, float height)>& frame);
+
+  RedrawHandle redraw_handle() const;
+  // Another frame no later than `delay` from now (GUI thread).
+  void request_redraw_within(std::chrono::milliseconds delay);
+
+  // The pointer of this frame, for the hit layer.
+  PointerFrame pointer() const;
+  bool escape_pressed() const;
+
+  void set_cursor(CursorShape shape);
+  // Follows the pointer until the primary button is released: the window moves with it, or the
+  // edge or corner follows it within the minimum size.
+  void start_move();
+  void start_resize(ResizeEdge edge);
+  void set_minimised();
+  void set_maximised(bool maximised);
+  bool maximised() const;
+  void close();
+  void focus();
+  WindowFrame frame() const;
+
+  // Linear filtering, clamped edges, no mipmaps; the pixels are premultiplied on the way.
+  Texture upload_texture(const RgbaImage& image);
+  void release_texture(const Texture& texture);
+
+  struct Impl;
+
+ private:
+  explicit WindowBackend(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace avrel::view
 
 namespace avrel {
 

@@ -1,0 +1,125 @@
+#include "ui/view/fonts.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "core/utf8.h"
+#include "platform/fs.h"
+
+namespace avrel::view {
+namespace fs = std::filesystem;
+namespace {
+
+// Latin letters, the punctuation the texts use (’ … • — €) and the replacement character.
+constexpr ImWchar kTextRanges[] = {0x0020, 0x017F, 0x2010, 0x2027, 0x2030, 0x203A, 0x20AC,
+                                   0x20AC, 0x2122, 0x2122, 0xFFFD, 0xFFFD, 0};
+// The private-use icons, and the text ranges for an icon family that falls back on text fonts.
+constexpr ImWchar kIconRanges[] = {0xE700, 0xE9FF, 0};
+constexpr ImWchar kIconFallbackRanges[] = {0x0020, 0x017F, 0x2010, 0x2027, 0x20AC, 0x20AC,
+                                           0xE700, 0xE9FF, 0xFFFD, 0xFFFD, 0};
+
+// A font file is a few megabytes at most; anything far larger is not one.
+constexpr size_t kMaxFontBytes = 64u << 20;
+
+std::optional<std::string> read_font(const fs::path& path) {
+  auto file = platform::open_read(path);
+  if (!file) return std::nullopt;
+  auto bytes = file->read_to_end(kMaxFontBytes);
+  if (!bytes || bytes->empty()) return std::nullopt;
+  return std::move(*bytes);
+}
+
+size_t size_index(float size) {
+  for (size_t i = 0; i < kFontSizes.size(); ++i)
+    if (kFontSizes[i] >= size) return i;
+  return kFontSizes.size() - 1;
+}
+
+}  // namespace
+
+std::vector<std::string> drop_title_font(std::vector<std::string> names) {
+  std::erase(names, "Title");
+  return names;
+}
+
+fs::path fonts_folder(const std::optional<std::string>& windir) {
+  if (windir && is_valid_utf8(*windir)) return fs::path(*windir) / "Fonts";
+  return fs::path("C:\\Windows") / "Fonts";
+}
+
+FontPlan plan_fonts(const fs::path& folder) {
+  FontPlan plan;
+  plan.proportional = {kToolkitFont};
+  for (const auto& [name, file] : {std::pair{"Normal", "segoeui.ttf"}, {"Title", "seguibli.ttf"}}) {
+    if (auto bytes = read_font(folder / file)) {
+      plan.fonts[name] = std::move(*bytes);
+      plan.proportional.insert(plan.proportional.begin(), name);
+    }
+  }
+  plan.display = plan.proportional;
+  plan.proportional = drop_title_font(plan.proportional);
+  if (auto bytes = read_font(folder / "segmdl2.ttf")) {
+    plan.fonts["mdl"] = std::move(*bytes);
+    plan.icons = {"mdl"};
+  } else {
+    plan.icons = plan.proportional;
+  }
+  return plan;
+}
+
+std::unique_ptr<FontSet> FontSet::install(ImFontAtlas& atlas, FontPlan plan) {
+  auto set = std::unique_ptr<FontSet>(new FontSet());
+  set->plan_ = std::move(plan);
+  atlas.Clear();
+  const std::vector<std::string>* lists[] = {&set->plan_.proportional, &set->plan_.display,
+                                             &set->plan_.icons};
+
+  auto add_family = [&](size_t family, size_t index) {
+    const float size = kFontSizes[index];
+    const bool icon_only = family == 2 && set->plan_.icons == std::vector<std::string>{"mdl"};
+    const ImWchar* ranges = family != 2 ? kTextRanges
+                            : icon_only ? kIconRanges
+                                        : kIconFallbackRanges;
+    ImFont* first = nullptr;
+    for (const std::string& name : *lists[family]) {
+      ImFontConfig config;
+      config.MergeMode = first != nullptr;
+      config.SizePixels = size;
+      config.OversampleH = 2;
+      config.OversampleV = 1;
+      config.GlyphRanges = ranges;
+      ImFont* font;
+      if (name == kToolkitFont) {
+        font = atlas.AddFontDefault(&config);
+      } else {
+        // The bytes stay ours: the atlas takes a copy of its own (and would otherwise free the
+        // buffer it was given).
+        config.FontDataOwnedByAtlas = false;
+        std::string& bytes = set->plan_.fonts.at(name);
+        font = atlas.AddFontFromMemoryTTF(bytes.data(), static_cast<int>(bytes.size()), size,
+                                          &config, ranges);
+      }
+      if (!first) first = font;
+    }
+    set->fonts_[family][index] = first;
+  };
+
+  const size_t body = size_index(kBodySize);
+  add_family(0, body);  // first: the toolkit's default font
+  for (size_t family = 0; family < 3; ++family)
+    for (size_t i = 0; i < kFontSizes.size(); ++i)
+      if (family != 0 || i != body) add_family(family, i);
+  atlas.Build();
+  // The glyphs are rasterised: the atlas's copies of the font files can go, and so can ours.
+  atlas.ClearInputData();
+  set->plan_.fonts.clear();
+  return set;
+}
+
+ImFont* FontSet::font(Family family, float size) const {
+  return fonts_[static_cast<size_t>(family)][size_index(size)];
+}
+
+}  // namespace avrel::view

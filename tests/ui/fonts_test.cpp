@@ -1,0 +1,93 @@
+#include "ui/view/fonts.h"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <filesystem>
+
+#include "support/test_world.h"
+
+namespace avrel::view {
+namespace {
+namespace fs = std::filesystem;
+using Names = std::vector<std::string>;
+
+TEST(Fonts, FamiliesFromTheFilesPresent) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> files;
+    Names proportional, display, icons;
+  };
+  const Case cases[] = {
+      {"all present",
+       {"segoeui.ttf", "seguibli.ttf", "segmdl2.ttf"},
+       {"Normal", kToolkitFont},
+       {"Title", "Normal", kToolkitFont},
+       {"mdl"}},
+      {"Title missing",
+       {"segoeui.ttf", "segmdl2.ttf"},
+       {"Normal", kToolkitFont},
+       {"Normal", kToolkitFont},
+       {"mdl"}},
+      {"Normal missing",
+       {"seguibli.ttf", "segmdl2.ttf"},
+       {kToolkitFont},
+       {"Title", kToolkitFont},
+       {"mdl"}},
+      {"icon font missing",
+       {"segoeui.ttf", "seguibli.ttf"},
+       {"Normal", kToolkitFont},
+       {"Title", "Normal", kToolkitFont},
+       {"Normal", kToolkitFont}},
+      {"none", {}, {kToolkitFont}, {kToolkitFont}, {kToolkitFont}},
+  };
+  for (const Case& c : cases) {
+    test::TestWorld world;
+    const fs::path folder = world.root() / "Fonts";
+    fs::create_directories(folder);
+    for (const char* file : c.files) fs::copy_file(fs::path(AVREL_FONTS_DIR) / file, folder / file);
+    const FontPlan plan = plan_fonts(folder);
+    EXPECT_EQ(plan.proportional, c.proportional) << c.what;
+    EXPECT_EQ(plan.display, c.display) << c.what;
+    EXPECT_EQ(plan.icons, c.icons) << c.what;
+    EXPECT_EQ(plan.fonts.size(), c.files.size()) << c.what;
+  }
+}
+
+TEST(Fonts, UnreadableOrEmptyFileIsLeftOut) {
+  test::TestWorld world;
+  const fs::path folder = world.root() / "Fonts";
+  fs::create_directories(folder / "segoeui.ttf");  // a folder, not a file
+  test::write_file(folder / "seguibli.ttf", "");
+  const FontPlan plan = plan_fonts(folder);
+  EXPECT_EQ(plan.proportional, Names{kToolkitFont});
+  EXPECT_EQ(plan.display, Names{kToolkitFont});
+  EXPECT_TRUE(plan.fonts.empty());
+}
+
+TEST(Fonts, FolderUnderWindirOrTheWindowsDefault) {
+  EXPECT_EQ(fonts_folder("/w/Windows"), fs::path("/w/Windows") / "Fonts");
+  EXPECT_EQ(fonts_folder(std::nullopt), fs::path("C:\\Windows") / "Fonts");
+  EXPECT_EQ(fonts_folder(std::string("/w/\xff")), fs::path("C:\\Windows") / "Fonts");
+  EXPECT_EQ(drop_title_font({"Title", "Normal", "Title", kToolkitFont}),
+            (Names{"Normal", kToolkitFont}));
+}
+
+TEST(Fonts, EveryFamilyAtEverySizeAndTheInputFreed) {
+  ImGui::CreateContext();
+  auto set = FontSet::install(*ImGui::GetIO().Fonts, plan_fonts(AVREL_FONTS_DIR));
+  const ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+  EXPECT_EQ(atlas.Fonts.Size, 3 * int(kFontSizes.size()));
+  EXPECT_EQ(atlas.ConfigData.Size, 0);  // the font files' copies are freed once built
+  // The body font comes first: the toolkit's widgets use it.
+  EXPECT_EQ(atlas.Fonts[0], set->font(Family::proportional, kBodySize));
+  EXPECT_EQ(atlas.Fonts[0]->FontSize, kBodySize);
+  EXPECT_EQ(set->font(Family::display, 27)->FontSize, 27);
+  EXPECT_EQ(set->font(Family::display, 28)->FontSize, 35);  // the nearest larger size
+  EXPECT_EQ(set->font(Family::icons, 99)->FontSize, 35);
+  EXPECT_NE(set->font(Family::display, 14), set->font(Family::proportional, 14));
+  ImGui::DestroyContext();
+}
+
+}  // namespace
+}  // namespace avrel::view

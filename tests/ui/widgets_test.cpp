@@ -1,0 +1,182 @@
+#include "ui/view/widgets.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "imgui_frame.h"
+#include "ui/view/colour.h"
+
+namespace avrel::view {
+namespace {
+
+TEST(TruncateChars, CountsCharactersNotBytes) {
+  struct Case {
+    std::string text;
+    size_t count;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"Discord", 10, "Discord"},
+      {"abcdefghij", 10, "abcdefghij"},    // exactly N
+      {"abcdefghijk", 10, "abcdefghi…"},   // N + 1: N − 1 and the ellipsis
+      {"Joueur Avrel", 10, "Joueur Av…"},  // twelve characters show nine
+      {"ééééé", 5, "ééééé"},               // two bytes each, five characters
+      {"éééééé", 5, "éééé…"},
+      {"l’été’", 5, "l’ét…"},
+      {"abc", 1, "…"},
+      {"a", 1, "a"},
+      {"abc", 0, ""},  // 0 gives "" instead of failing
+      {"", 0, ""},
+      {"", 3, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(truncate_chars(c.text, c.count), c.want) << c.text;
+}
+
+TEST(Colours, PremultipliedValuesOfTheWindow) {
+  // White at alpha N, as the window's translucent whites.
+  EXPECT_EQ(white_alpha(18), rgba_premultiplied(75, 75, 75, 18));
+  EXPECT_EQ(white_alpha(21), rgba_premultiplied(81, 81, 81, 21));
+  EXPECT_EQ(white_alpha(34), rgba_premultiplied(102, 102, 102, 34));
+  EXPECT_EQ(white_alpha(85), rgba_premultiplied(156, 156, 156, 85));
+  // RGB (6, 14, 26) at alpha 220, premultiplied with rounding.
+  EXPECT_EQ(rgb_unmultiplied(6, 14, 26, 220), rgba_premultiplied(5, 12, 22, 220));
+  EXPECT_EQ(hex(0x0D1C2C), rgba_premultiplied(13, 28, 44, 255));
+
+  std::vector<uint8_t> px = {255, 128, 0, 128, 10, 20, 30, 0, 200, 100, 50, 255};
+  premultiply(px);
+  EXPECT_EQ(px, (std::vector<uint8_t>{128, 64, 0, 128, 0, 0, 0, 0, 200, 100, 50, 255}));
+}
+
+TEST(PillButton, HoveredFillScalesEveryChannel) {
+  EXPECT_EQ(dimmed(hex(0x0D1C2C)), rgba_premultiplied(11, 23, 36, 209));
+  EXPECT_EQ(dimmed(hex(0xFFFFFF)), rgba_premultiplied(209, 209, 209, 209));
+  EXPECT_EQ(dimmed(0), 0u);
+}
+
+TEST(PillButton, IdentityFromLabelAndWholeCorner) {
+  const Rect a{10.7f, 40.0f, 110.0f, 70.0f};
+  const Rect b{10.2f, 40.9f, 90.0f, 60.0f};
+  EXPECT_EQ(pill_id(1, "Annuler", a), pill_id(1, "Annuler", b));
+  EXPECT_NE(pill_id(1, "Annuler", a), pill_id(1, "Jouer", a));
+  EXPECT_NE(pill_id(1, "Annuler", a), pill_id(2, "Annuler", a));
+  EXPECT_NE(pill_id(1, "Annuler", a), pill_id(1, "Annuler", Rect{11.0f, 40.0f, 110.0f, 70.0f}));
+  // Labels are bytes: the toolkit's "###" id rule does not apply.
+  EXPECT_NE(pill_id(1, "a###x", a), pill_id(1, "b###x", a));
+  EXPECT_EQ(saturating_i32(-10.7f), -10);
+  EXPECT_EQ(saturating_i32(std::nanf("")), 0);
+  EXPECT_EQ(saturating_i32(1e20f), INT32_MAX);
+  EXPECT_EQ(saturating_i32(-1e20f), INT32_MIN);
+}
+
+TEST(PaintText, AnchorPutsThatCornerOnThePosition) {
+  const Point p{100, 50};
+  EXPECT_EQ(anchored_top_left(p, {Align::start, Align::start}, 40, 20), (Point{100, 50}));
+  EXPECT_EQ(anchored_top_left(p, kLeftCentre, 40, 20), (Point{100, 40}));
+  EXPECT_EQ(anchored_top_left(p, kCentre, 40, 20), (Point{80, 40}));
+  EXPECT_EQ(anchored_top_left(p, kRightCentre, 40, 20), (Point{60, 40}));
+  EXPECT_EQ(anchored_top_left(p, {Align::end, Align::end}, 40, 20), (Point{60, 30}));
+}
+
+TEST(PaintText, RightBottomTextEndsAtThePositionAndEmptyPaintsNothing) {
+  test::ImGuiFrame frame;
+  Region& region = frame.begin();
+  ImDrawList& list = frame.list();
+  const int before = list.VtxBuffer.Size;
+  paint_text(region.painter, {500, 300}, {Align::end, Align::end}, "", 14, hex(0xFFF4DA), false);
+  EXPECT_EQ(list.VtxBuffer.Size, before);
+  paint_text(region.painter, {500, 300}, {Align::end, Align::end}, "Annuler %s %n", 14,
+             hex(0xFFF4DA), false);
+  ASSERT_GT(list.VtxBuffer.Size, before);
+  float right = 0, bottom = 0, left = 1e9f;
+  for (int i = before; i < list.VtxBuffer.Size; ++i) {
+    right = std::max(right, list.VtxBuffer[i].pos.x);
+    bottom = std::max(bottom, list.VtxBuffer[i].pos.y);
+    left = std::min(left, list.VtxBuffer[i].pos.x);
+  }
+  EXPECT_LE(right, 500.5f);
+  EXPECT_GT(right, 495.0f);
+  EXPECT_LE(bottom, 300.5f);
+  EXPECT_GT(bottom, 290.0f);
+  // The format characters are drawn as text: "Annuler %s %n" is 13 glyphs wide, not "Annuler".
+  EXPECT_LT(left, 500 - 80);
+  frame.end();
+}
+
+TEST(PaintText, PunctuationAndIconsHaveGlyphs) {
+  test::ImGuiFrame frame;
+  for (int c : {0x2019, 0x2026, 0x2022, 0x20AC, 0x2014, 0x00B7, 0x00E9}) {
+    const ImFontGlyph* g =
+        frame.fonts().font(Family::proportional, 14)->FindGlyphNoFallback(ImWchar(c));
+    ASSERT_NE(g, nullptr) << std::hex << c;
+    EXPECT_TRUE(g->Visible) << std::hex << c;
+    EXPECT_NE(frame.fonts().font(Family::display, 27)->FindGlyphNoFallback(ImWchar(c)), nullptr);
+  }
+  for (int c : {0xE70D, 0xE70E, 0xE716, 0xE72C, 0xE72E, 0xE74C, 0xE76B, 0xE76C, 0xE77B, 0xE80F,
+                0xE896, 0xE8AC, 0xE8BB, 0xE8C7, 0xE8D7, 0xE8FA, 0xE909, 0xE921, 0xE922, 0xE923}) {
+    const ImFontGlyph* g = frame.fonts().font(Family::icons, 15)->FindGlyphNoFallback(ImWchar(c));
+    ASSERT_NE(g, nullptr) << std::hex << c;
+    EXPECT_TRUE(g->Visible) << std::hex << c;
+  }
+}
+
+TEST(PaintVerticalGradient, FourVerticesAndTwoTriangles) {
+  test::ImGuiFrame frame;
+  Region& region = frame.begin();
+  ImDrawList& list = frame.list();
+  const int v0 = list.VtxBuffer.Size, i0 = list.IdxBuffer.Size;
+  const auto base = static_cast<ImDrawIdx>(list._VtxCurrentIdx);
+  paint_vertical_gradient(region.painter, {0, 0, 1140, 148}, hex(0x07121F), kTransparent);
+  ASSERT_EQ(list.VtxBuffer.Size - v0, 4);
+  ASSERT_EQ(list.IdxBuffer.Size - i0, 6);
+  const ImVec2 pos[] = {{0, 0}, {1140, 0}, {1140, 148}, {0, 148}};
+  const Colour col[] = {hex(0x07121F), hex(0x07121F), kTransparent, kTransparent};
+  const ImVec2 white = ImGui::GetFontTexUvWhitePixel();
+  for (int k = 0; k < 4; ++k) {
+    const ImDrawVert& v = list.VtxBuffer[v0 + k];
+    EXPECT_EQ(v.pos.x, pos[k].x);
+    EXPECT_EQ(v.pos.y, pos[k].y);
+    EXPECT_EQ(v.col, col[k]);
+    EXPECT_EQ(v.uv.x, white.x);
+    EXPECT_EQ(v.uv.y, white.y);
+  }
+  const int want[] = {0, 1, 2, 0, 2, 3};
+  for (int k = 0; k < 6; ++k) EXPECT_EQ(list.IdxBuffer[i0 + k], base + want[k]);
+  // A rectangle of zero height paints nothing visible and does not fail.
+  paint_vertical_gradient(region.painter, {10, 20, 30, 20}, hex(0xFFFFFF), hex(0xFFFFFF));
+  frame.end();
+}
+
+// The filled rectangle's colour: the first vertex painted by the button.
+Colour fill_of_pill(test::ImGuiFrame& frame, const PointerFrame& pointer, bool* clicked) {
+  Region& region = frame.begin(pointer);
+  const int before = frame.list().VtxBuffer.Size;
+  *clicked = pill_button(region, {100, 100, 200, 130}, "Annuler", hex(0x0D1C2C), hex(0xFFF4DA));
+  const Colour fill = frame.list().VtxBuffer[before].col;
+  frame.end();
+  return fill;
+}
+
+TEST(PillButton, HoverDimsAndAClickReportsOnTheRelease) {
+  test::ImGuiFrame frame;
+  bool clicked = false;
+  PointerFrame away;
+  away.position = Point{10, 10};
+  EXPECT_EQ(fill_of_pill(frame, away, &clicked), hex(0x0D1C2C));
+  PointerFrame over;
+  over.position = Point{150, 115};
+  EXPECT_EQ(fill_of_pill(frame, over, &clicked), rgba_premultiplied(11, 23, 36, 209));
+  EXPECT_EQ(frame.cursor(), CursorShape::pointing_hand);
+  EXPECT_FALSE(clicked);
+  PointerFrame press = over;
+  press.primary_down = press.primary_pressed = press.any_pressed = true;
+  fill_of_pill(frame, press, &clicked);
+  EXPECT_FALSE(clicked);
+  PointerFrame release = over;
+  release.primary_released = true;
+  fill_of_pill(frame, release, &clicked);
+  EXPECT_TRUE(clicked);
+}
+
+}  // namespace
+}  // namespace avrel::view
