@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)" --target avrel-launcher avrel-launcher-test avrel-local-stack \
-  avrel-demo-world
+  avrel-demo-world avrel_fonts_folder
 
 world=$(mktemp -d)
 stack_pid=""
@@ -44,6 +44,8 @@ source "$world/stack/stack.env"
 export LOCALAPPDATA="$world/Users/player/AppData/Local"
 export SystemRoot="$world/Windows" WINDIR="$world/Windows"
 mkdir -p "$LOCALAPPDATA" "$SystemRoot" "$world/bin"
+# The window's fonts, as Windows keeps them: DejaVu under the Segoe names and our icon font.
+cp -r build/assets/generated/fonts "$WINDIR/Fonts"
 cp scripts/browser-stand-in.sh "$world/bin/xdg-open"
 chmod +x "$world/bin/xdg-open"
 export PATH="$world/bin:$PATH"

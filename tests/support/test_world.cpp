@@ -80,6 +80,14 @@ fs::path TestWorld::system_root() const {
 fs::path TestWorld::bin_dir() const {
   return root_ / "bin";
 }
+void TestWorld::install_fonts() const {
+  const fs::path fonts = system_root() / "Fonts";
+  fs::create_directories(fonts);
+  for (const char* file : {"segoeui.ttf", "seguibli.ttf", "segmdl2.ttf"})
+    fs::copy_file(fs::path(AVREL_FONTS_DIR) / file, fonts / file,
+                  fs::copy_options::overwrite_existing);
+}
+
 fs::path TestWorld::opened_log() const {
   return root_ / "opened.log";
 }

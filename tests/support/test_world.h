@@ -26,6 +26,9 @@ class TestWorld {
   std::filesystem::path data_dir() const;        // the program's data folder, created
   std::filesystem::path system_root() const;     // SystemRoot and WINDIR
   std::filesystem::path bin_dir() const;         // put in front of PATH
+  // Copies the generated Fonts folder to WINDIR/Fonts: DejaVu Sans and DejaVu Sans Bold under
+  // "segoeui.ttf" and "seguibli.ttf", and the project's icon font as "segmdl2.ttf".
+  void install_fonts() const;
 
   // Installs a fake "xdg-open" on PATH that appends each argument it gets, one per line, to
   // the file returned by opened_log(); it exits with `exit_code`. For "steam://rungameid/1592190"

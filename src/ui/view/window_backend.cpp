@@ -157,10 +157,14 @@ struct WindowBackend::Impl {
     y = wy + int(std::floor(cy));
   }
 
+  // The drag is counted from where the primary button went down, which may lie a few points
+  // before the frame in which the drag was recognised.
   void begin_drag(Drag kind) {
     drag = kind;
     drag_start = current_frame();
-    screen_pointer(pointer_start_x, pointer_start_y);
+    const ImVec2 press = ImGui::GetIO().MouseClickedPos[0];
+    pointer_start_x = drag_start.x + int(std::floor(press.x));
+    pointer_start_y = drag_start.y + int(std::floor(press.y));
   }
 
   void follow_drag() {

@@ -19,6 +19,7 @@
 #include "core/image.h"
 #include "ui/view/geometry.h"
 #include "ui/view/widgets.h"
+#include "ui/view/window_chrome.h"
 #include "ui/view/window_frame.h"
 
 namespace avrel::view {
@@ -53,11 +54,11 @@ class RedrawHandle {
   std::shared_ptr<State> state_;
 };
 
-class WindowBackend {
+class WindowBackend final : public WindowCommands {
  public:
   // Fails with the toolkit's own message, for example when there is no display.
   static Result<std::unique_ptr<WindowBackend>> open(const WindowOptions& options);
-  ~WindowBackend();
+  ~WindowBackend() override;
   WindowBackend(const WindowBackend&) = delete;
   WindowBackend& operator=(const WindowBackend&) = delete;
 
@@ -76,12 +77,12 @@ class WindowBackend {
   void set_cursor(CursorShape shape);
   // Follows the pointer until the primary button is released: the window moves with it, or the
   // edge or corner follows it within the minimum size.
-  void start_move();
-  void start_resize(ResizeEdge edge);
-  void set_minimised();
-  void set_maximised(bool maximised);
+  void start_move() override;
+  void start_resize(ResizeEdge edge) override;
+  void set_minimised() override;
+  void set_maximised(bool maximised) override;
   bool maximised() const;
-  void close();
+  void close() override;
   void focus();
   WindowFrame frame() const;
 

@@ -1,0 +1,206 @@
+#include "support/x_display.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace avrel::test {
+namespace {
+
+Display* dpy(void* connection) {
+  return static_cast<Display*>(connection);
+}
+
+pid_t spawn(const std::string& program, const std::vector<std::string>& args,
+            const posix_spawn_file_actions_t* actions = nullptr) {
+  std::vector<std::string> argv_text{program};
+  argv_text.insert(argv_text.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : argv_text) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, program.c_str(), actions, nullptr, argv.data(), environ) != 0)
+    throw std::runtime_error("cannot start " + program);
+  return pid;
+}
+
+void stop(pid_t pid) {
+  if (pid <= 0) return;
+  ::kill(pid, SIGTERM);
+  for (int i = 0; i < 200; ++i) {
+    if (::waitpid(pid, nullptr, WNOHANG) == pid) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+}
+
+}  // namespace
+
+bool close_to(uint32_t a, uint32_t b, int tolerance) {
+  for (int shift : {0, 8, 16}) {
+    const int d = int((a >> shift) & 255) - int((b >> shift) & 255);
+    if (d > tolerance || d < -tolerance) return false;
+  }
+  return true;
+}
+
+XDisplay::XDisplay() {
+  // Xvfb picks a free display number and writes it to the pipe.
+  int fds[2];
+  if (::pipe(fds) != 0) throw std::runtime_error("pipe");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  server_ = spawn("Xvfb", {"-displayfd", "3", "-screen", "0", "1600x1000x24", "-nolisten", "tcp",
+                           "-noreset"},
+                  &actions);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(fds[1]);
+  std::string number;
+  char c;
+  while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  ::close(fds[0]);
+  if (number.empty()) {
+    stop(server_);
+    throw std::runtime_error("Xvfb did not start");
+  }
+  name_ = ":" + number;
+  if (const char* old = std::getenv("DISPLAY")) {
+    had_display_ = true;
+    old_display_ = old;
+  }
+  ::setenv("DISPLAY", name_.c_str(), 1);
+  connection_ = XOpenDisplay(name_.c_str());
+  if (!connection_) {
+    stop(server_);
+    throw std::runtime_error("cannot open " + name_);
+  }
+}
+
+XDisplay::~XDisplay() {
+  for (auto it = children_.rbegin(); it != children_.rend(); ++it) stop(*it);
+  if (connection_) XCloseDisplay(dpy(connection_));
+  stop(server_);
+  if (had_display_)
+    ::setenv("DISPLAY", old_display_.c_str(), 1);
+  else
+    ::unsetenv("DISPLAY");
+}
+
+void XDisplay::start_window_manager() {
+  children_.push_back(spawn("openbox", {"--sm-disable"}));
+  // openbox has taken over once it owns the window manager selection of screen 0.
+  const Atom selection = XInternAtom(dpy(connection_), "WM_S0", False);
+  for (int i = 0; i < 2000; ++i) {
+    if (XGetSelectionOwner(dpy(connection_), selection) != None) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  throw std::runtime_error("openbox did not start");
+}
+
+pid_t XDisplay::start(const std::string& program, const std::vector<std::string>& args) {
+  const pid_t pid = spawn(program, args);
+  children_.push_back(pid);
+  return pid;
+}
+
+int XDisplay::xdotool(const std::vector<std::string>& args) {
+  const pid_t pid = spawn("xdotool", args);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+unsigned long XDisplay::wait_for_window(const std::string& title) {
+  Display* d = dpy(connection_);
+  for (int i = 0; i < 2000; ++i) {
+    // Every window of the tree, the frames a window manager adds included.
+    std::vector<Window> todo{DefaultRootWindow(d)};
+    while (!todo.empty()) {
+      const Window w = todo.back();
+      todo.pop_back();
+      char* name = nullptr;
+      if (XFetchName(d, w, &name) && name) {
+        const bool match = title == name;
+        XFree(name);
+        XWindowAttributes attributes;
+        if (match && XGetWindowAttributes(d, w, &attributes) &&
+            attributes.map_state == IsViewable)
+          return w;
+      }
+      Window root, parent, *kids = nullptr;
+      unsigned int count = 0;
+      if (XQueryTree(d, w, &root, &parent, &kids, &count)) {
+        for (unsigned int k = 0; k < count; ++k) todo.push_back(kids[k]);
+        if (kids) XFree(kids);
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return 0;
+}
+
+XDisplay::Geometry XDisplay::geometry(unsigned long window) {
+  Display* d = dpy(connection_);
+  XWindowAttributes a;
+  Geometry g;
+  if (!XGetWindowAttributes(d, window, &a)) return g;
+  Window child;
+  XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &g.x, &g.y, &child);
+  g.width = a.width;
+  g.height = a.height;
+  g.viewable = a.map_state == IsViewable;
+  return g;
+}
+
+RgbaImage XDisplay::capture(int x, int y, int width, int height) {
+  Display* d = dpy(connection_);
+  XImage* image = XGetImage(d, DefaultRootWindow(d), x, y, unsigned(width), unsigned(height),
+                            AllPlanes, ZPixmap);
+  if (!image) throw std::runtime_error("XGetImage failed");
+  RgbaImage out;
+  out.width = uint32_t(width);
+  out.height = uint32_t(height);
+  out.pixels.reserve(size_t(width) * height * 4);
+  for (int row = 0; row < height; ++row) {
+    for (int col = 0; col < width; ++col) {
+      const unsigned long p = XGetPixel(image, col, row);
+      out.pixels.push_back(uint8_t((p & image->red_mask) >> 16));
+      out.pixels.push_back(uint8_t((p & image->green_mask) >> 8));
+      out.pixels.push_back(uint8_t(p & image->blue_mask));
+      out.pixels.push_back(255);
+    }
+  }
+  XDestroyImage(image);
+  return out;
+}
+
+uint32_t XDisplay::pixel_rgb(int x, int y) {
+  const RgbaImage one = capture(x, y, 1, 1);
+  return uint32_t(one.pixels[0]) << 16 | uint32_t(one.pixels[1]) << 8 | one.pixels[2];
+}
+
+uint32_t XDisplay::wait_for_pixel(int x, int y, uint32_t rgb, int tolerance) {
+  uint32_t seen = 0;
+  for (int i = 0; i < 1000; ++i) {
+    seen = pixel_rgb(x, y);
+    if (close_to(seen, rgb, tolerance)) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return seen;
+}
+
+}  // namespace avrel::test

@@ -1,0 +1,123 @@
+#include "ui/view/window_chrome.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "imgui_frame.h"
+#include "ui/compiled_assets.h"
+#include "ui/embedded_image.h"
+
+namespace avrel::view {
+namespace {
+
+struct RecordingWindow final : WindowCommands {
+  std::vector<std::string> asked;
+  void start_move() override { asked.push_back("move"); }
+  void start_resize(ResizeEdge edge) override {
+    asked.push_back("resize " + std::to_string(int(edge)));
+  }
+  void set_minimised() override { asked.push_back("minimise"); }
+  void set_maximised(bool maximised) override {
+    asked.push_back(maximised ? "maximise" : "restore");
+  }
+  void close() override { asked.push_back("close"); }
+};
+
+PointerFrame at(float x, float y) {
+  PointerFrame p;
+  p.position = Point{x, y};
+  return p;
+}
+
+// One frame of the chrome at 1140 × 760.
+CursorShape chrome_frame(test::ImGuiFrame& frame, RecordingWindow& window, const PointerFrame& p,
+                         bool maximised = false) {
+  Region& region = frame.begin(p);
+  title_drag_area(region, window, 1140, maximised);
+  window_resize_zones(region, window, 1140, 760, maximised);
+  const CursorShape cursor = frame.cursor();
+  frame.end();
+  return cursor;
+}
+
+TEST(WindowChrome, ResizeZonesInTheirOrderWithTheirCursors) {
+  const auto zones = resize_zones(1140, 760);
+  EXPECT_EQ(zones[0].rect, (Rect{1135, 6, 1140, 746}));
+  EXPECT_EQ(zones[1].rect, (Rect{0, 6, 5, 746}));
+  EXPECT_EQ(zones[2].rect, (Rect{5, 755, 1125, 760}));
+  EXPECT_EQ(zones[3].rect, (Rect{5, 0, 1135, 5}));
+  EXPECT_EQ(zones[4].rect, (Rect{1126, 746, 1140, 760}));
+
+  test::ImGuiFrame frame;
+  RecordingWindow window;
+  struct Case {
+    Point p;
+    CursorShape cursor;
+    std::string asked;
+  };
+  const Case cases[] = {
+      {{1138, 300}, CursorShape::resize_horizontal, "resize 0"},
+      {{2, 300}, CursorShape::resize_horizontal, "resize 1"},
+      {{500, 758}, CursorShape::resize_vertical, "resize 2"},
+      {{500, 2}, CursorShape::resize_vertical, "resize 3"},  // over the drag area's top
+      {{1137, 757}, CursorShape::resize_nwse, "resize 4"},  // the corner over both edges
+  };
+  for (const Case& c : cases) {
+    window.asked.clear();
+    chrome_frame(frame, window, at(c.p.x, c.p.y));
+    EXPECT_EQ(chrome_frame(frame, window, at(c.p.x, c.p.y)), c.cursor) << c.asked;
+    PointerFrame press = at(c.p.x, c.p.y);
+    press.primary_down = press.primary_pressed = press.any_pressed = true;
+    chrome_frame(frame, window, press);
+    EXPECT_EQ(window.asked, std::vector<std::string>{c.asked});
+    chrome_frame(frame, window, {});
+  }
+}
+
+TEST(WindowChrome, TitleBarMovesAndItsDoubleClickToggles) {
+  test::ImGuiFrame frame;
+  RecordingWindow window;
+  chrome_frame(frame, window, at(600, 30));
+  PointerFrame press = at(600, 30);
+  press.primary_down = press.primary_pressed = press.any_pressed = true;
+  chrome_frame(frame, window, press);
+  EXPECT_TRUE(window.asked.empty());
+  PointerFrame drag = at(640, 30);
+  drag.primary_down = true;
+  drag.drag_distance = 40;
+  chrome_frame(frame, window, drag);
+  EXPECT_EQ(window.asked, std::vector<std::string>{"move"});
+  chrome_frame(frame, window, at(640, 30));
+
+  window.asked.clear();
+  PointerFrame second = press;
+  second.primary_double_clicked = true;
+  chrome_frame(frame, window, second);
+  EXPECT_EQ(window.asked, std::vector<std::string>{"maximise"});
+  window.asked.clear();
+  chrome_frame(frame, window, at(600, 30), true);
+  chrome_frame(frame, window, second, true);
+  EXPECT_EQ(window.asked, std::vector<std::string>{"restore"});
+
+  // Maximised: no resize zone, the edge is the title bar's or nothing's.
+  window.asked.clear();
+  EXPECT_EQ(chrome_frame(frame, window, at(1138, 300), true), CursorShape::arrow);
+}
+
+TEST(EmbeddedImage, CompiledPicturesDecodeToStraightRgba) {
+  const RgbaImage logo = decode_embedded_image(compiled_logo());
+  EXPECT_EQ(logo.width, 1293u);
+  EXPECT_EQ(logo.height, 1216u);
+  EXPECT_EQ(logo.pixels.size(), 1293u * 1216u * 4u);
+  EXPECT_EQ(logo.pixels[3], 0);  // a transparent corner
+  const RgbaImage poster = decode_embedded_image(compiled_poster());
+  EXPECT_EQ(poster.width, 1774u);
+  EXPECT_EQ(poster.height, 887u);
+  EXPECT_EQ(poster.pixels[3], 255);
+  EXPECT_DEATH(decode_embedded_image("not a picture"), "image intégrée");
+}
+
+}  // namespace
+}  // namespace avrel::view

@@ -1,0 +1,107 @@
+// A real window under Xvfb, drawn by the window backend and the widgets, read back by pixels and
+// driven with xdotool.
+#include <gtest/gtest.h>
+#include <stb_image_write.h>
+
+#include <string>
+#include <thread>
+
+#include "support/test_world.h"
+#include "support/x_display.h"
+
+namespace avrel {
+namespace {
+
+std::string hex_text(uint32_t rgb) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%06X", rgb);
+  return text;
+}
+
+// The demo window opened on a display of its own, in a world whose WINDIR holds the fonts.
+struct DemoWindow {
+  test::TestWorld world;
+  test::XDisplay display;
+  unsigned long id = 0;
+  test::XDisplay::Geometry at;
+
+  explicit DemoWindow(bool window_manager = false) {
+    world.install_fonts();
+    if (window_manager) display.start_window_manager();
+    display.start(AVREL_VIEW_DEMO_EXE);
+    id = display.wait_for_window("Avrel RP demo");
+    at = display.geometry(id);
+    wait(600, 400, 0x07121F);  // drawn once
+  }
+  // Screen point of a window point.
+  int x(int window_x) const { return at.x + window_x; }
+  int y(int window_y) const { return at.y + window_y; }
+  std::string sx(int window_x) const { return std::to_string(x(window_x)); }
+  std::string sy(int window_y) const { return std::to_string(y(window_y)); }
+  uint32_t wait(int wx, int wy, uint32_t rgb) { return display.wait_for_pixel(x(wx), y(wy), rgb); }
+  void save(const char* file) {
+    const RgbaImage shot = display.capture(at.x, at.y, at.width, at.height);
+    stbi_write_png(file, int(shot.width), int(shot.height), 4, shot.pixels.data(),
+                   int(shot.width) * 4);
+  }
+};
+
+TEST(Window, PillColoursReadBackAndAClickActs) {
+  DemoWindow demo;
+  ASSERT_NE(demo.id, 0u);
+  EXPECT_EQ(demo.at.width, 1140);
+  EXPECT_EQ(demo.at.height, 760);
+  EXPECT_EQ(hex_text(demo.wait(600, 400, 0x07121F)), "07121F");  // the panel
+  EXPECT_EQ(hex_text(demo.wait(104, 115, 0x0D1C2C)), "0D1C2C");  // the pill at rest
+  EXPECT_EQ(hex_text(demo.wait(320, 120, 0xFF6930)), "FF6930");
+
+  // Hovered: (11, 23, 36) at alpha 209, premultiplied, over the panel's #07121F.
+  demo.display.xdotool({"mousemove", demo.sx(150), demo.sy(104)});
+  EXPECT_TRUE(test::close_to(demo.wait(104, 115, 0x0C1A29), 0x0C1A29, 1))
+      << hex_text(demo.display.pixel_rgb(demo.x(104), demo.y(115)));
+
+  demo.display.xdotool({"click", "1"});
+  EXPECT_EQ(hex_text(demo.wait(320, 120, 0x40E6C7)), "40E6C7");
+  if (const char* shot = std::getenv("AVREL_SCREENSHOT")) demo.save(shot);
+}
+
+TEST(Window, DragsMoveTheWindowAndResizeItWithinTheMinimum) {
+  DemoWindow demo;
+  ASSERT_NE(demo.id, 0u);
+  const auto start = demo.at;
+  // The title bar, away from the pill and the close button.
+  demo.display.xdotool({"mousemove", demo.sx(600), demo.sy(30)});
+  demo.display.xdotool({"mousedown", "1"});
+  for (int step = 1; step <= 10; ++step)
+    demo.display.xdotool({"mousemove", demo.sx(600 + 10 * step), demo.sy(30 + 6 * step)});
+  demo.display.xdotool({"mouseup", "1"});
+  test::XDisplay::Geometry moved;
+  for (int i = 0; i < 500; ++i) {
+    moved = demo.display.geometry(demo.id);
+    if (moved.x == start.x + 100 && moved.y == start.y + 60) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(moved.x - start.x, 100);
+  EXPECT_EQ(moved.y - start.y, 60);
+  EXPECT_EQ(moved.width, 1140);
+
+  // The right edge, pulled in by 400: the window stops at its minimum width of 960.
+  const int edge_x = moved.x + moved.width - 2, edge_y = moved.y + 300;
+  demo.display.xdotool({"mousemove", std::to_string(edge_x), std::to_string(edge_y)});
+  demo.display.xdotool({"mousedown", "1"});
+  for (int step = 1; step <= 8; ++step)
+    demo.display.xdotool({"mousemove", std::to_string(edge_x - 50 * step), std::to_string(edge_y)});
+  demo.display.xdotool({"mouseup", "1"});
+  test::XDisplay::Geometry resized;
+  for (int i = 0; i < 500; ++i) {
+    resized = demo.display.geometry(demo.id);
+    if (resized.width == 960) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(resized.width, 960);
+  EXPECT_EQ(resized.height, 760);
+  EXPECT_EQ(resized.x, moved.x);
+}
+
+}  // namespace
+}  // namespace avrel
