@@ -64,9 +64,9 @@ XDisplay::XDisplay() {
   posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  server_ = spawn("Xvfb", {"-displayfd", "3", "-screen", "0", "1600x1000x24", "-nolisten", "tcp",
-                           "-noreset"},
-                  &actions);
+  server_ = spawn(
+      "Xvfb", {"-displayfd", "3", "-screen", "0", "1600x1000x24", "-nolisten", "tcp", "-noreset"},
+      &actions);
   posix_spawn_file_actions_destroy(&actions);
   ::close(fds[1]);
   std::string number;
@@ -137,8 +137,7 @@ unsigned long XDisplay::wait_for_window(const std::string& title) {
         const bool match = title == name;
         XFree(name);
         XWindowAttributes attributes;
-        if (match && XGetWindowAttributes(d, w, &attributes) &&
-            attributes.map_state == IsViewable)
+        if (match && XGetWindowAttributes(d, w, &attributes) && attributes.map_state == IsViewable)
           return w;
       }
       Window root, parent, *kids = nullptr;

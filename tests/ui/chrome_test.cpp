@@ -62,7 +62,7 @@ TEST(WindowChrome, ResizeZonesInTheirOrderWithTheirCursors) {
       {{2, 300}, CursorShape::resize_horizontal, "resize 1"},
       {{500, 758}, CursorShape::resize_vertical, "resize 2"},
       {{500, 2}, CursorShape::resize_vertical, "resize 3"},  // over the drag area's top
-      {{1137, 757}, CursorShape::resize_nwse, "resize 4"},  // the corner over both edges
+      {{1137, 757}, CursorShape::resize_nwse, "resize 4"},   // the corner over both edges
   };
   for (const Case& c : cases) {
     window.asked.clear();

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 
 #include "support/test_world.h"
 #include "support/x_display.h"
+#include "ui/view/window_backend.h"
 
 namespace avrel {
 namespace {
@@ -101,6 +103,52 @@ TEST(Window, DragsMoveTheWindowAndResizeItWithinTheMinimum) {
   EXPECT_EQ(resized.width, 960);
   EXPECT_EQ(resized.height, 760);
   EXPECT_EQ(resized.x, moved.x);
+}
+
+TEST(WindowBackend, WakesForAnotherThreadNeverSpinsAndItsHandleOutlivesIt) {
+  test::XDisplay display;
+  view::WindowOptions options;
+  options.title = "Avrel RP backend";
+  options.width = 960;
+  options.height = 670;
+  options.min_width = 960;
+  options.min_height = 670;
+  auto backend = view::WindowBackend::open(options);
+  ASSERT_TRUE(backend) << backend.error().message();
+  const view::RedrawHandle handle = (*backend)->redraw_handle();
+
+  std::atomic<int> frames{0};
+  std::atomic<bool> done{false};
+  int idle_frames = -1;
+  std::thread worker([&] {
+    // Three requests, three frames; then nothing asks and nothing may be drawn.
+    for (int i = 1; i <= 3; ++i) {
+      while (frames.load() < i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      handle.request();
+    }
+    while (frames.load() < 4) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const int before = frames.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    idle_frames = frames.load() - before;
+    done = true;
+    handle.request();
+  });
+  (*backend)->run([&](float, float) {
+    ++frames;
+    if (done) (*backend)->close();
+  });
+  worker.join();
+  EXPECT_EQ(idle_frames, 0);
+  EXPECT_GE(frames.load(), 5);
+
+  backend->reset();
+  // The window is gone: the handle does nothing, from any thread.
+  std::thread late([handle] {
+    handle.request();
+    handle.request_after(std::chrono::milliseconds(1));
+  });
+  late.join();
+  handle.request();
 }
 
 }  // namespace

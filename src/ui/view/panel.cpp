@@ -4,8 +4,7 @@
 
 namespace avrel::view {
 
-Region begin_central_panel(const FontSet& fonts, HitLayer& hits, CursorShape& cursor,
-                           Colour fill) {
+Region begin_central_panel(const FontSet& fonts, HitLayer& hits, CursorShape& cursor, Colour fill) {
   const ImGuiViewport* viewport = ImGui::GetMainViewport();
   ImGui::SetNextWindowPos(viewport->Pos);
   ImGui::SetNextWindowSize(viewport->Size);

@@ -8,8 +8,7 @@ namespace avrel::view {
 
 // Opens the panel for this frame and gives the region that paints on it. Close it with
 // `end_central_panel`.
-Region begin_central_panel(const FontSet& fonts, HitLayer& hits, CursorShape& cursor,
-                           Colour fill);
+Region begin_central_panel(const FontSet& fonts, HitLayer& hits, CursorShape& cursor, Colour fill);
 void end_central_panel();
 
 }  // namespace avrel::view

@@ -3,8 +3,8 @@
 namespace avrel::view {
 
 void title_drag_area(Region& region, WindowCommands& window, float w, bool maximised) {
-  const Response r = region.hits->interact(widget_id(region.id, "drag"), {6, 4, w - 6, 60},
-                                           Sense::click_and_drag);
+  const Response r =
+      region.hits->interact(widget_id(region.id, "drag"), {6, 4, w - 6, 60}, Sense::click_and_drag);
   if (r.drag_started) window.start_move();
   if (r.double_clicked) window.set_maximised(!maximised);
 }
@@ -19,13 +19,13 @@ std::array<ResizeZone, 5> resize_zones(float w, float h) {
   }};
 }
 
-void window_resize_zones(Region& region, WindowCommands& window, float w, float h,
-                         bool maximised) {
+void window_resize_zones(Region& region, WindowCommands& window, float w, float h, bool maximised) {
   if (maximised) return;
   const auto zones = resize_zones(w, h);
   const WidgetId edge = widget_id(region.id, "edge");
   for (size_t i = 0; i < zones.size(); ++i) {
-    const Response r = region.hits->interact(widget_id(edge, int64_t(i)), zones[i].rect, Sense::drag);
+    const Response r =
+        region.hits->interact(widget_id(edge, int64_t(i)), zones[i].rect, Sense::drag);
     if (r.hovered || r.dragged) *region.cursor = zones[i].cursor;
     if (r.drag_started) window.start_resize(zones[i].edge);
   }

@@ -34,7 +34,6 @@ struct ResizeZone {
 std::array<ResizeZone, 5> resize_zones(float w, float h);
 // While not maximised: the zones, added last so that they lie over whatever reaches the edges;
 // hovering shows the zone's cursor and a drag begins a resize from that edge or corner.
-void window_resize_zones(Region& region, WindowCommands& window, float w, float h,
-                         bool maximised);
+void window_resize_zones(Region& region, WindowCommands& window, float w, float h, bool maximised);
 
 }  // namespace avrel::view
