@@ -5,7 +5,7 @@
 # setup, solo, ui, main. Also:
 # - only src/platform/ includes its implementation folders (platform/posix/, platform/win32/);
 # - the window's state side, src/ui/ itself, includes neither ui/view/ nor ImGui, GLFW or GL;
-# - on the drawing side only ui/view/window_backend.* includes GLFW.
+# - on the drawing side only ui/view/window_backend.* includes GLFW, or ImGui's GLFW backend.
 #
 # cmake -DSOURCE_DIR=<the src folder> -P check_layers.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -61,7 +61,8 @@ foreach(source IN LISTS sources)
       set(why "the window's state side never includes its drawing side")
     elseif(state_side AND header MATCHES "(^|/)(imgui[^/]*|GLFW/.*|GL/.*|GLES[^/]*/.*)$")
       set(why "the window's state side never includes ImGui, GLFW or GL")
-    elseif(header MATCHES "^GLFW/" AND NOT window_backend AND NOT in_platform)
+    elseif(header MATCHES "(^GLFW/|(^|/)imgui_impl_glfw\\.h$)" AND NOT window_backend
+           AND NOT in_platform)
       set(why "only ui/view/window_backend.* knows GLFW")
     endif()
     if(why)
