@@ -119,14 +119,31 @@ TEST(WindowBackend, WakesForAnotherThreadNeverSpinsAndItsHandleOutlivesIt) {
 
   std::atomic<int> frames{0};
   std::atomic<bool> done{false};
+  // Until no frame came for 150 ms, within 5 s; false for a loop that never rests.
+  auto rests = [&] {
+    int last = frames.load();
+    for (int i = 0; i < 33; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      if (frames.load() == last) return true;
+      last = frames.load();
+    }
+    return false;
+  };
+  bool rested = false;
+  int woken = 0;
   int idle_frames = -1;
   std::thread worker([&] {
-    // Three requests, three frames; then nothing asks and nothing may be drawn.
-    for (int i = 1; i <= 3; ++i) {
-      while (frames.load() < i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (frames.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // The frames that mapping, entering and focusing the window ask for come first.
+    rested = rests();
+    // Each request wakes the resting loop for a frame, and leaves nothing behind.
+    for (int i = 0; i < 3; ++i) {
+      const int before = frames.load();
       handle.request();
+      for (int wait = 0; wait < 1000 && frames.load() == before; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      if (frames.load() > before) ++woken;
     }
-    while (frames.load() < 4) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const int before = frames.load();
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     idle_frames = frames.load() - before;
@@ -138,8 +155,9 @@ TEST(WindowBackend, WakesForAnotherThreadNeverSpinsAndItsHandleOutlivesIt) {
     if (done) (*backend)->close();
   });
   worker.join();
+  EXPECT_TRUE(rested);
+  EXPECT_EQ(woken, 3);
   EXPECT_EQ(idle_frames, 0);
-  EXPECT_GE(frames.load(), 5);
 
   backend->reset();
   // The window is gone: the handle does nothing, from any thread.
