@@ -41,6 +41,23 @@ struct DemoWindow {
   std::string sx(int window_x) const { return std::to_string(x(window_x)); }
   std::string sy(int window_y) const { return std::to_string(y(window_y)); }
   uint32_t wait(int wx, int wy, uint32_t rgb) { return display.wait_for_pixel(x(wx), y(wy), rgb); }
+  // Presses at a screen point and moves to another in `steps`, then holds the button until the
+  // window's geometry is `reached` (for up to 5 s) before letting go: the window follows the
+  // pointer only while the button is down, and a busy machine may draw the moves late. The
+  // geometry once the button is up.
+  test::XDisplay::Geometry drag(
+      int x0, int y0, int x1, int y1, int steps,
+      const std::function<bool(const test::XDisplay::Geometry&)>& reached) {
+    display.xdotool({"mousemove", std::to_string(x0), std::to_string(y0)});
+    display.xdotool({"mousedown", "1"});
+    for (int step = 1; step <= steps; ++step)
+      display.xdotool({"mousemove", std::to_string(x0 + (x1 - x0) * step / steps),
+                       std::to_string(y0 + (y1 - y0) * step / steps)});
+    for (int i = 0; i < 500 && !reached(display.geometry(id)); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    display.xdotool({"mouseup", "1"});
+    return display.geometry(id);
+  }
   void save(const char* file) {
     const RgbaImage shot = display.capture(at.x, at.y, at.width, at.height);
     stbi_write_png(file, int(shot.width), int(shot.height), 4, shot.pixels.data(),
@@ -67,53 +84,50 @@ TEST(Window, PillColoursReadBackAndAClickActs) {
   if (const char* shot = std::getenv("AVREL_SCREENSHOT")) demo.save(shot);
 }
 
-TEST(Window, DragsMoveTheWindowAndResizeItWithinTheMinimum) {
+// Each drag on a window of its own: a frame that comes late would otherwise take the pointer
+// of the next gesture while it still holds the button of the last.
+TEST(Window, TitleBarDragMovesTheWindow) {
   DemoWindow demo;
   ASSERT_NE(demo.id, 0u);
   const auto start = demo.at;
   // The title bar, away from the pill and the close button.
-  demo.display.xdotool({"mousemove", demo.sx(600), demo.sy(30)});
-  demo.display.xdotool({"mousedown", "1"});
-  for (int step = 1; step <= 10; ++step)
-    demo.display.xdotool({"mousemove", demo.sx(600 + 10 * step), demo.sy(30 + 6 * step)});
-  demo.display.xdotool({"mouseup", "1"});
-  test::XDisplay::Geometry moved;
-  for (int i = 0; i < 500; ++i) {
-    moved = demo.display.geometry(demo.id);
-    if (moved.x == start.x + 100 && moved.y == start.y + 60) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  const test::XDisplay::Geometry moved =
+      demo.drag(demo.x(600), demo.y(30), demo.x(700), demo.y(90), 10,
+                [&](const auto& g) { return g.x == start.x + 100 && g.y == start.y + 60; });
   EXPECT_EQ(moved.x - start.x, 100);
   EXPECT_EQ(moved.y - start.y, 60);
   EXPECT_EQ(moved.width, 1140);
-
-  // The right edge, pulled in by 400: the window stops at its minimum width of 960.
-  const int edge_x = moved.x + moved.width - 2, edge_y = moved.y + 300;
-  demo.display.xdotool({"mousemove", std::to_string(edge_x), std::to_string(edge_y)});
-  demo.display.xdotool({"mousedown", "1"});
-  for (int step = 1; step <= 8; ++step)
-    demo.display.xdotool({"mousemove", std::to_string(edge_x - 50 * step), std::to_string(edge_y)});
-  demo.display.xdotool({"mouseup", "1"});
-  test::XDisplay::Geometry resized;
-  for (int i = 0; i < 500; ++i) {
-    resized = demo.display.geometry(demo.id);
-    if (resized.width == 960) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  EXPECT_EQ(resized.width, 960);
-  EXPECT_EQ(resized.height, 760);
-  EXPECT_EQ(resized.x, moved.x);
+  EXPECT_EQ(moved.height, 760);
 }
 
-TEST(WindowBackend, WakesForAnotherThreadNeverSpinsAndItsHandleOutlivesIt) {
-  test::XDisplay display;
+TEST(Window, EdgeDragResizesWithinTheMinimum) {
+  DemoWindow demo;
+  ASSERT_NE(demo.id, 0u);
+  const auto start = demo.at;
+  // The right edge, pulled in by 400: the window stops at its minimum width of 960.
+  const int edge_x = demo.x(start.width - 2), edge_y = demo.y(300);
+  const test::XDisplay::Geometry resized = demo.drag(edge_x, edge_y, edge_x - 400, edge_y, 8,
+                                                     [](const auto& g) { return g.width == 960; });
+  EXPECT_EQ(resized.width, 960);
+  EXPECT_EQ(resized.height, 760);
+  EXPECT_EQ(resized.x, start.x);
+  EXPECT_EQ(resized.y, start.y);
+}
+
+// A 960 × 670 window of the backend alone, on the display that is current.
+Result<std::unique_ptr<view::WindowBackend>> open_backend() {
   view::WindowOptions options;
   options.title = "Avrel RP backend";
   options.width = 960;
   options.height = 670;
   options.min_width = 960;
   options.min_height = 670;
-  auto backend = view::WindowBackend::open(options);
+  return view::WindowBackend::open(options);
+}
+
+TEST(WindowBackend, WakesForAnotherThreadNeverSpinsAndItsHandleOutlivesIt) {
+  test::XDisplay display;
+  auto backend = open_backend();
   ASSERT_TRUE(backend) << backend.error().message();
   const view::RedrawHandle handle = (*backend)->redraw_handle();
 
