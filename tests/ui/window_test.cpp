@@ -183,5 +183,36 @@ TEST(WindowBackend, WakesForAnotherThreadNeverSpinsAndItsHandleOutlivesIt) {
   handle.request();
 }
 
+TEST(WindowBackend, APressSeenByALateFrameLandsWhereTheButtonWentDown) {
+  test::XDisplay display;
+  auto backend = open_backend();
+  ASSERT_TRUE(backend) << backend.error().message();
+  int frames = 0;
+  std::optional<view::Point> pressed;
+  (*backend)->run([&](float, float) {
+    ++frames;
+    const view::PointerFrame pointer = (*backend)->pointer();
+    if (pointer.primary_pressed && !pressed) pressed = pointer.position;
+    if (frames == 1) {
+      // While this frame is busy the pointer goes to (100, 200), presses there and moves on:
+      // the next frame gets all of it at once.
+      const view::WindowFrame at = (*backend)->frame();
+      auto move = [&](int x, int y) {
+        display.xdotool({"mousemove", std::to_string(at.x + x), std::to_string(at.y + y)});
+      };
+      move(100, 200);
+      display.xdotool({"mousedown", "1"});
+      move(400, 300);
+    }
+    if (pressed || frames > 200)
+      (*backend)->close();
+    else
+      (*backend)->request_redraw_within(std::chrono::milliseconds(10));
+  });
+  ASSERT_TRUE(pressed.has_value());
+  EXPECT_EQ(pressed->x, 100);
+  EXPECT_EQ(pressed->y, 200);
+}
+
 }  // namespace
 }  // namespace avrel

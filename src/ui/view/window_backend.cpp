@@ -119,6 +119,11 @@ struct WindowBackend::Impl {
   ResizeEdge edge = ResizeEdge::right;
   WindowFrame drag_start;
   int pointer_start_x = 0, pointer_start_y = 0;
+  // Where the last motion took the pointer, until the window moves under it, and where the first
+  // primary press since the last frame went down (window points): a frame that comes late still
+  // sees the press where it was, not where the pointer has gone since.
+  std::optional<ImVec2> pointer_at;
+  std::optional<ImVec2> pressed_at;
 
   ~Impl() {
     if (redraw.state_) {
@@ -213,6 +218,8 @@ struct WindowBackend::Impl {
     const bool held = glfwGetMouseButton(window, GLFW_MOUSE_BUTTON_LEFT) == GLFW_PRESS;
     const bool inside = cx >= 0 && cy >= 0 && cx < w && cy < h;
     io.MousePos = inside || held ? ImVec2(float(cx), float(cy)) : ImVec2(-FLT_MAX, -FLT_MAX);
+    if (pressed_at) io.MousePos = *pressed_at;
+    pressed_at.reset();
 
     ImGui::NewFrame();
     ImGui::GetBackgroundDrawList()->AddCallback(premultiplied_blend, nullptr);
@@ -312,13 +319,23 @@ Result<std::unique_ptr<WindowBackend>> WindowBackend::open(const WindowOptions& 
   }
 
   // Ours first: the platform backend chains to the callbacks it finds.
-  glfwSetMouseButtonCallback(window, [](GLFWwindow* w, int, int, int) { note_input(w); });
+  glfwSetMouseButtonCallback(window, [](GLFWwindow* w, int button, int action, int) {
+    // Without a known place the press takes the pointer the frame reads.
+    Impl* impl = impl_of(w);
+    if (button == GLFW_MOUSE_BUTTON_LEFT && action == GLFW_PRESS && !impl->pressed_at)
+      impl->pressed_at = impl->pointer_at;
+    note_input(w);
+  });
   glfwSetScrollCallback(window, [](GLFWwindow* w, double, double) { note_input(w); });
   glfwSetKeyCallback(window, [](GLFWwindow* w, int, int, int, int) { note_input(w); });
   glfwSetCharCallback(window, [](GLFWwindow* w, unsigned int) { note_input(w); });
   glfwSetCursorEnterCallback(window, [](GLFWwindow* w, int) { note_input(w); });
   glfwSetWindowFocusCallback(window, [](GLFWwindow* w, int) { note_input(w); });
-  glfwSetCursorPosCallback(window, [](GLFWwindow* w, double, double) { note_input(w); });
+  glfwSetCursorPosCallback(window, [](GLFWwindow* w, double x, double y) {
+    impl_of(w)->pointer_at = ImVec2(float(x), float(y));
+    note_input(w);
+  });
+  glfwSetWindowPosCallback(window, [](GLFWwindow* w, int, int) { impl_of(w)->pointer_at.reset(); });
   glfwSetWindowRefreshCallback(window, [](GLFWwindow* w) { note_input(w); });
 
   glfwMakeContextCurrent(window);
