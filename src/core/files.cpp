@@ -58,6 +58,13 @@ Status write_atomic(const fs::path& target, std::string_view text) {
   return write_atomic(target, std::as_bytes(std::span(text.data(), text.size())));
 }
 
+Status create_folders(const fs::path& path) {
+  std::error_code ec;
+  fs::create_directories(path, ec);
+  if (ec) return fail_os(ec.value());
+  return {};
+}
+
 std::string read_text_file(const fs::path& path) {
   auto file = platform::open_read(path);
   if (!file) return {};
@@ -100,6 +107,13 @@ Result<std::string> sha256_open_file_hex(platform::File& file) {
   }
   std::array<std::byte, 32> digest;
   EVP_DigestFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(digest.data()), nullptr);
+  return hex_upper(digest);
+}
+
+std::string sha256_bytes_hex(std::span<const std::byte> bytes) {
+  std::array<std::byte, 32> digest;
+  EVP_Digest(bytes.data(), bytes.size(), reinterpret_cast<unsigned char*>(digest.data()), nullptr,
+             EVP_sha256(), nullptr);
   return hex_upper(digest);
 }
 

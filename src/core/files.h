@@ -29,6 +29,9 @@ std::filesystem::path atomic_temp_name(const std::filesystem::path& target, std:
 Status write_atomic(const std::filesystem::path& target, std::span<const std::byte> bytes);
 Status write_atomic(const std::filesystem::path& target, std::string_view text);
 
+// Creates the folder and every missing parent; an existing folder is fine.
+Status create_folders(const std::filesystem::path& path);
+
 // The file's text without leading byte-order marks and surrounding white space; empty when the
 // file is missing, unreadable, larger than kMaxTextFileBytes or not UTF-8.
 inline constexpr size_t kMaxTextFileBytes = 16 << 20;
@@ -39,6 +42,9 @@ Result<std::string> sha256_file_hex(const std::filesystem::path& path);
 // The same, read from the handle's current position to its end, so that the digest is of the very
 // file the handle holds.
 Result<std::string> sha256_open_file_hex(platform::File& file);
+
+// SHA-256 of bytes held in memory, in the same form.
+std::string sha256_bytes_hex(std::span<const std::byte> bytes);
 
 // A new version-4 UUID from the secure source, as 32 lower-case hexadecimal characters.
 std::string random_id();

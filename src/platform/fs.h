@@ -44,6 +44,8 @@ class File {
   Status flush_to_disk();
   Result<uint64_t> size();
   Status seek(uint64_t offset);
+  // Cuts the file to no bytes at all.
+  Status truncate();
 
  private:
   friend struct NativeAccess;
@@ -55,6 +57,9 @@ class File {
 Result<File> create_new(const std::filesystem::path& path);
 // Opens an existing file for reading; others may go on reading, writing and deleting it.
 Result<File> open_read(const std::filesystem::path& path);
+// Opens a file for writing at its end, creating it when missing; every write appends, also after
+// `truncate`.
+Result<File> open_append(const std::filesystem::path& path);
 
 // How a locked open shares the file with other opens, in this process or another.
 enum class Share {

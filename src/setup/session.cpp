@@ -27,13 +27,6 @@ constexpr std::chrono::milliseconds kGameStartPause{500};
 // Far more than any record the launch writes: eight folder paths and an identifier.
 constexpr size_t kMaxSessionFileBytes = 1 << 20;
 
-Status create_folders(const fs::path& path) {
-  std::error_code ec;
-  fs::create_directories(path, ec);
-  if (ec) return fail_os(ec.value());
-  return {};
-}
-
 // Removes a folder only if it is one and empty; what remains is left alone.
 void remove_empty_folder(const fs::path& path) {
   auto kind = platform::entry_kind(path);

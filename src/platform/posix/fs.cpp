@@ -88,6 +88,11 @@ Status File::seek(uint64_t offset) {
   return {};
 }
 
+Status File::truncate() {
+  if (::ftruncate(descriptor(handle_), 0) != 0) return fail_os(errno);
+  return {};
+}
+
 Result<File> create_new(const std::filesystem::path& path) {
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return fail_os(errno);
@@ -96,6 +101,12 @@ Result<File> create_new(const std::filesystem::path& path) {
 
 Result<File> open_read(const std::filesystem::path& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return fail_os(errno);
+  return NativeAccess::adopt<File>(fd);
+}
+
+Result<File> open_append(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
   if (fd < 0) return fail_os(errno);
   return NativeAccess::adopt<File>(fd);
 }
