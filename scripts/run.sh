@@ -54,9 +54,13 @@ echo
 ./build/tests/avrel-demo-world "$world"
 
 echo
-echo "Running: avrel-launcher-test --verify"
+echo "Running: avrel-launcher-test --verify --modules"
 status=0
-./build/tests/avrel-launcher-test --verify || status=$?
-echo "avrel-launcher-test --verify ended with exit code $status; kiln-check.txt:"
+./build/tests/avrel-launcher-test --verify --modules || status=$?
+echo "avrel-launcher-test --verify --modules ended with exit code $status; kiln-check.txt:"
 cat "$LOCALAPPDATA/AvrelRP/kiln-check.txt"
 echo
+echo
+echo "The package cache (the private modules, named by their SHA-256):"
+ls -l "$LOCALAPPDATA/AvrelRP/packages" 2>/dev/null || echo "(empty)"
+

@@ -5,6 +5,7 @@
 #include "core/escaped_text.h"
 #include "core/json.h"
 #include "setup/pack_list.h"
+#include "setup/package_cache.h"
 #include "setup/steam.h"
 #include "solo/installed_mods.h"
 
@@ -27,8 +28,9 @@ Result<std::string> run_check(bool with_modules) {
   if (!account) return fail(std::move(account.error()));
   values.slots = json_member(account_of(account->answer), "Limit");
   values.photo = account->avatar_image.has_value();
-  // The private modules come with the package cache.
-  if (with_modules) return fail("Modules privés absents de cette version");
+  if (with_modules) {
+    if (auto s = update_private_modules(*packs); !s) return fail(std::move(s.error()));
+  }
   return finish_check(std::move(values));
 }
 

@@ -63,13 +63,11 @@ TEST_F(CheckRole, SignsInThroughTheBrowserAndReportsEveryStep) {
   }
 }
 
-TEST_F(CheckRole, WithoutBonelabOrWithTheModulesTheCheckEndsInItsError) {
+TEST_F(CheckRole, WithoutBonelabTheCheckEndsInItsError) {
   backend.set_auto_approve(true);
   test::FakeSteam steam(world);  // Steam without BONELAB
   EXPECT_EQ(run_check().exit_code, 1);
   EXPECT_EQ(report(), "Err(BONELAB est introuvable dans Steam)");
-  EXPECT_EQ(test::run_program(AVREL_TEST_LAUNCHER_EXE, {"--verify", "--modules"}).exit_code, 1);
-  EXPECT_EQ(report(), "Err(Modules privés absents de cette version)");
 }
 
 TEST_F(CheckRole, RefusedListEndsTheCheckWithTheBackendText) {

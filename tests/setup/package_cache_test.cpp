@@ -11,7 +11,9 @@
 #include "core/ascii.h"
 #include "core/files.h"
 #include "setup/manifest.h"
+#include "setup/steam.h"
 #include "support/account_world.h"
+#include "support/fake_steam.h"
 #include "support/test_ca.h"
 #include "support/test_seam.h"
 
@@ -478,6 +480,47 @@ TEST_F(PrivateModules, UpdateFetchesBothAndNeedsBoth) {
   EXPECT_EQ(sent[1].json()["Id"], "fusion.zip");
   EXPECT_TRUE(test::read_file(target_of(fusion)) == fusion_bytes);
   EXPECT_TRUE(backend.content().requests().empty());
+}
+
+// The check mode's "--modules" step fetches both modules for real, as the test build run as a
+// child process against the fake backend.
+TEST(CheckWithModules, FetchesBothPrivateModulesIntoTheCache) {
+  test::TestWorld world;
+  world.install_fake_xdg_open();
+  test::FakeSteam steam(world);
+  const fs::path game = steam.install_app(steam.steam_dir(), kBonelabAppId);
+  test::FakeBackend::Options options;
+  options.modules_dir = fs::path(AVREL_GENERATED_DIR) / "modules";
+  test::FakeBackend backend(options);
+  backend.set_auto_approve(true);
+  const fs::path ca = world.root() / "ca.pem";
+  test::write_file(ca, test::test_ca().pem());
+  test::TestBuildVariables variables{backend.routes(), ca};
+  const auto check = [] {
+    return test::run_program(AVREL_TEST_LAUNCHER_EXE, {"--verify", "--modules"});
+  };
+  const fs::path report = world.data_dir() / "kiln-check.txt";
+
+  const auto run = check();
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_TRUE(test::read_file(report).starts_with("Ok(")) << test::read_file(report);
+  const auto packs = visit_pack_seq_text(compiled_manifest()).value();
+  for (const char* file : {"AvrelRP.dll", "fusion.zip"}) {
+    const auto pack = std::ranges::find(packs, std::string(file), &Pack::File);
+    ASSERT_NE(pack, packs.end());
+    const fs::path cached = world.data_dir() / "packages" / pack->Sha;
+    EXPECT_EQ(sha256_file_hex(cached).value_or(""), pack->Sha) << file;
+    fs::remove(cached);
+  }
+  const auto sent = backend.api().requests_to("/characters/api");
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_EQ(sent[1].json()["Id"], "AvrelRP.dll");
+  EXPECT_EQ(sent[2].json()["Id"], "fusion.zip");
+
+  // A refused module ends the check with the backend's text, before the later steps.
+  backend.refuse("module", 404, "Module inconnu");
+  EXPECT_EQ(check().exit_code, 1);
+  EXPECT_EQ(test::read_file(report), "Err(Module inconnu)");
 }
 
 }  // namespace
