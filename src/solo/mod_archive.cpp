@@ -1,7 +1,5 @@
 #include "solo/mod_archive.h"
 
-#include <zip.h>
-
 #include <memory>
 #include <optional>
 #include <span>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "core/path_safety.h"
+#include "core/zip_archive.h"
 #include "platform/fs.h"
 #include "solo/installed_mods.h"
 
@@ -20,35 +19,6 @@ namespace fs = std::filesystem;
 constexpr size_t kCopyPiece = 65536;
 // The file-type bits of a Unix mode that mark a symbolic link.
 constexpr uint32_t kUnixLinkBits = 0xA000;
-
-struct ZipDiscard {
-  void operator()(zip_t* archive) const { zip_discard(archive); }
-};
-struct ZipClose {
-  void operator()(zip_file_t* entry) const { zip_fclose(entry); }
-};
-using ZipArchive = std::unique_ptr<zip_t, ZipDiscard>;
-using ZipEntry = std::unique_ptr<zip_file_t, ZipClose>;
-
-std::unexpected<Error> zip_failure(zip_t* archive) {
-  return fail(zip_strerror(archive));
-}
-
-// Opens the file for reading only; the error keeps the system's reason.
-Result<ZipArchive> open_archive(const fs::path& path) {
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* source = zip_source_file_create(path.c_str(), 0, -1, &error);
-  zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
-  if (!archive) {
-    if (source) zip_source_free(source);
-    std::string text = zip_error_strerror(&error);
-    zip_error_fini(&error);
-    return fail(std::move(text));
-  }
-  zip_error_fini(&error);
-  return ZipArchive(archive);
-}
 
 // The stored name with "\" as "/" and no trailing "/".
 std::string entry_path(std::string stored) {
@@ -67,42 +37,24 @@ bool is_link_entry(zip_t* archive, zip_uint64_t index) {
   return ((attributes >> 16) & kUnixLinkBits) == kUnixLinkBits;
 }
 
-// Copies at most `declared` + 1 bytes, so that data longer than declared shows without being read
-// to its end.
-Result<uint64_t> copy_entry(zip_file_t* entry, uint64_t declared, platform::File& out,
-                            std::vector<std::byte>& buffer) {
-  const uint64_t limit = declared + 1;
-  uint64_t copied = 0;
-  while (copied < limit) {
-    const auto want = static_cast<zip_uint64_t>(std::min<uint64_t>(buffer.size(), limit - copied));
-    const zip_int64_t n = zip_fread(entry, buffer.data(), want);
-    if (n < 0) return fail(zip_file_strerror(entry));
-    if (n == 0) break;
-    if (auto s = out.write_all(std::span(buffer.data(), static_cast<size_t>(n))); !s)
-      return fail(std::move(s.error()));
-    copied += static_cast<uint64_t>(n);
-  }
-  return copied;
-}
-
 }  // namespace
 
 Result<fs::path> unpack_mod_archive(const fs::path& archive_path, const fs::path& into) {
-  auto archive = open_archive(archive_path);
+  auto archive = open_zip_archive(archive_path);
   if (!archive) return fail(std::move(archive.error()));
   zip_t* zip = archive->get();
   const zip_int64_t count = zip_get_num_entries(zip, 0);
-  if (count < 0) return zip_failure(zip);
+  if (count < 0) return fail(zip_failure(zip));
   if (static_cast<uint64_t>(count) > kMaxArchiveEntries) return fail("Archive excessive");
 
   uint64_t remaining = kMaxArchiveBytes;
   std::optional<fs::path> pallet;
   std::vector<std::byte> buffer(kCopyPiece);
   for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
-    ZipEntry entry(zip_fopen_index(zip, i, 0));
-    if (!entry) return zip_failure(zip);
+    ZipEntryData entry(zip_fopen_index(zip, i, 0));
+    if (!entry) return fail(zip_failure(zip));
     const char* stored = zip_get_name(zip, i, ZIP_FL_ENC_GUESS);
-    if (!stored) return zip_failure(zip);
+    if (!stored) return fail(zip_failure(zip));
     const std::string_view stored_name(stored);
     const std::string name = entry_path(std::string(stored_name));
     if (!is_safe_relative_path(name) || is_link_entry(zip, i)) return fail("Chemin non autorisé");
@@ -111,7 +63,7 @@ Result<fs::path> unpack_mod_archive(const fs::path& archive_path, const fs::path
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat_index(zip, i, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
-      return zip_failure(zip);
+      return fail(zip_failure(zip));
     if (stat.size > remaining) return fail("Archive excessive");
     remaining -= stat.size;
 
@@ -121,7 +73,7 @@ Result<fs::path> unpack_mod_archive(const fs::path& archive_path, const fs::path
     if (ec) return fail_os(ec.value());
     auto out = platform::create_new(target);
     if (!out) return fail(std::move(out.error()));
-    auto copied = copy_entry(entry.get(), stat.size, *out, buffer);
+    auto copied = copy_zip_entry(entry.get(), stat.size, *out, buffer);
     if (!copied) return fail(std::move(copied.error()));
     if (*copied != stat.size) return fail("Archive invalide");
     out->close();
