@@ -13,6 +13,12 @@ namespace avrel::platform {
 // child is reaped in the background. A program without a folder is looked up on PATH.
 Status spawn_detached(const std::string& program, const std::vector<std::string>& args);
 
+// Starts the program at that path with an argument vector (never through a shell), its standard
+// input not connected and no console window, and waits for it to end. Gives its exit code (128
+// plus the signal's number when a signal ended it).
+Result<int> run_and_wait(const std::filesystem::path& program,
+                         const std::vector<std::string>& args);
+
 // The image names (file names, ".exe" included where they have it) of the running processes.
 Result<std::vector<std::string>> running_image_names();
 

@@ -24,23 +24,34 @@ std::string base_name(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-}  // namespace
-
-Status spawn_detached(const std::string& program, const std::vector<std::string>& args) {
-  std::vector<std::string> argv_store;
-  argv_store.push_back(program);
-  argv_store.insert(argv_store.end(), args.begin(), args.end());
+// Starts the program with its standard input on /dev/null; a program without a folder is looked
+// up on PATH when `search_path` says so.
+Result<pid_t> start_process(const std::string& program, const std::vector<std::string>& args,
+                            bool search_path) {
+  std::vector<std::string> store;
+  store.push_back(program);
+  store.insert(store.end(), args.begin(), args.end());
   std::vector<char*> argv;
-  for (auto& a : argv_store) argv.push_back(a.data());
+  for (auto& a : store) argv.push_back(a.data());
   argv.push_back(nullptr);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   pid_t pid = 0;
-  const int rc = ::posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  const auto spawn = search_path ? ::posix_spawnp : ::posix_spawn;
+  const int rc = spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return fail_os(rc);
+  return pid;
+}
+
+}  // namespace
+
+Status spawn_detached(const std::string& program, const std::vector<std::string>& args) {
+  auto started = start_process(program, args, true);
+  if (!started) return fail(std::move(started.error()));
+  const pid_t pid = *started;
   // Nobody waits for the child; a thread reaps it so that it leaves no zombie behind.
   std::thread([pid] {
     int status = 0;
@@ -48,6 +59,18 @@ Status spawn_detached(const std::string& program, const std::vector<std::string>
     }
   }).detach();
   return {};
+}
+
+Result<int> run_and_wait(const std::filesystem::path& program,
+                         const std::vector<std::string>& args) {
+  auto pid = start_process(program.string(), args, false);
+  if (!pid) return fail(std::move(pid.error()));
+  int status = 0;
+  while (::waitpid(*pid, &status, 0) < 0) {
+    if (errno != EINTR) return fail_os(errno);
+  }
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return WEXITSTATUS(status);
 }
 
 Result<std::vector<std::string>> running_image_names() {
