@@ -123,9 +123,7 @@ bool contains_steamvr(std::string_view text) {
 }
 
 bool vc_runtime_installed() {
-  auto key =
-      platform::open_registry_key(platform::RegistryHive::local_machine,
-                                  "SOFTWARE\\Microsoft\\VisualStudio\\14.0\\VC\\Runtimes\\x64");
+  auto key = platform::open_registry_key(platform::RegistryHive::local_machine, kVcRuntimeKey);
   if (!key) return false;
   const std::string version = key->text_value("Version").value_or("");
   const auto installed = key->dword_value("Installed");

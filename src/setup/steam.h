@@ -25,6 +25,11 @@ inline constexpr std::string_view kInstallSteamVrLink = "steam://install/250820"
 // The registry key of the active OpenXR runtime, under HKEY_LOCAL_MACHINE.
 inline constexpr std::string_view kOpenXrKey = "SOFTWARE\\Khronos\\OpenXR\\1";
 
+// The Visual C++ x64 runtime's key under HKEY_LOCAL_MACHINE: its DWORD "Installed" and its text
+// "Version".
+inline constexpr std::string_view kVcRuntimeKey =
+    "SOFTWARE\\Microsoft\\VisualStudio\\14.0\\VC\\Runtimes\\x64";
+
 // Steam's list of its library folders, in "steamapps" of the Steam folder.
 inline constexpr std::string_view kLibraryFoldersFile = "libraryfolders.vdf";
 // The manifest of an installed app, in "steamapps" of its library: "appmanifest_{id}.acf".
