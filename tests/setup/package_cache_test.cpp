@@ -6,7 +6,6 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
-#include <random>
 
 #include "core/ascii.h"
 #include "core/files.h"
@@ -14,6 +13,7 @@
 #include "setup/steam.h"
 #include "support/account_world.h"
 #include "support/fake_steam.h"
+#include "support/packages.h"
 #include "support/test_ca.h"
 #include "support/test_seam.h"
 
@@ -21,27 +21,15 @@ namespace avrel {
 namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
+using test::digest_of;
 using test::FakeReply;
+using test::noise;
 
 constexpr uint64_t kMiB = 1048576;
-
-std::string noise(size_t size, unsigned seed) {
-  std::mt19937_64 random(seed);
-  std::string bytes(size, '\0');
-  for (size_t i = 0; i < size; i += 8) {
-    const uint64_t v = random();
-    for (size_t j = 0; j < 8 && i + j < size; ++j) bytes[i + j] = static_cast<char>(v >> (8 * j));
-  }
-  return bytes;
-}
 
 const std::string& package_bytes() {
   static const std::string bytes = noise(20 * kMiB, 1);
   return bytes;
-}
-
-std::string digest_of(std::string_view bytes) {
-  return sha256_bytes_hex(std::as_bytes(std::span(bytes.data(), bytes.size())));
 }
 
 std::string base64(std::string_view bytes) {
@@ -56,16 +44,6 @@ std::string base64(std::string_view bytes) {
 FakeReply octets(std::string body) {
   return FakeReply::text(200, std::move(body), "application/octet-stream");
 }
-
-struct RecordingSink final : ProgressSink {
-  Status report(std::string_view text, float fraction) override {
-    reports.emplace_back(std::string(text), fraction);
-    if (refusal) return fail(*refusal);
-    return {};
-  }
-  std::vector<std::pair<std::string, float>> reports;
-  std::optional<std::string> refusal;
-};
 
 class PackageCache : public test::AccountWorld {
  protected:
@@ -102,7 +80,7 @@ class PackageCache : public test::AccountWorld {
       EXPECT_GT(sink.reports[i].second, sink.reports[i - 1].second);
   }
 
-  RecordingSink sink;
+  test::RecordingSink sink;
 };
 
 TEST_F(PackageCache, RoutesFollowTheFileName) {
@@ -131,7 +109,9 @@ TEST_F(PackageCache, ResumeAsksForTheRestAndReportsFromTheBytesHeld) {
   EXPECT_EQ(downloads()[0].header("Range"), "bytes=10485760-");
   ASSERT_FALSE(sink.reports.empty());
   EXPECT_EQ(sink.reports.front().first, "Téléchargement de Test · 11 Mo");
-  EXPECT_NEAR(sink.reports.front().second, 0.55, 0.01);
+  // 11 MiB of 20, or a little more: the report comes with the read that passes the MiB.
+  EXPECT_GE(sink.reports.front().second, 0.55f);
+  EXPECT_LT(sink.reports.front().second, (11.0f * kMiB + kPackageReadSize) / (20.0f * kMiB));
   expect_steps(10);
 }
 
