@@ -13,7 +13,9 @@
 #include "support/fake_backend.h"
 #include "support/fake_powershell.h"
 #include "support/fake_steam.h"
+#include "support/pack_world.h"
 #include "support/packages.h"
+#include "support/recording_sink.h"
 #include "support/test_world.h"
 #include "support/zip_maker.h"
 
@@ -43,14 +45,9 @@ std::vector<std::string> names_in(const fs::path& folder, std::string_view prefi
   return names;
 }
 
+// The shared installed-pack world, with packages of the tests' own on the content host.
 class Install : public ::testing::Test {
  protected:
-  Install() {
-    world.data_dir();
-    steam.install_app(steam.steam_dir(), kBonelabAppId);
-    layout = build_layout().value();
-  }
-
   // A ZIP package of these entries whose items are the entries, with their real digests.
   Served zip_pack(const std::string& file, const std::vector<test::ZipEntry>& entries) {
     const std::string bytes = test::make_zip(entries);
@@ -80,7 +77,7 @@ class Install : public ::testing::Test {
   fs::path at(const Pack& pack, const std::string& item) const {
     return pack_destination(layout, pack) / item;
   }
-  const MoveEntry& code_mods() const { return layout.moves.at(0); }
+  const MoveEntry& code_mods() const { return pack_world.move(test::Folder::mods); }
 
   std::vector<test::RecordedRequest> downloads() { return backend.content().requests(); }
   std::vector<std::string> save_folders() const { return names_in(world.data_dir(), "save-"); }
@@ -90,16 +87,16 @@ class Install : public ::testing::Test {
     return install_packs(packs, layout, sink);
   }
 
-  // A ZIP of BoneLib's two files and a text, installed into the code pack folder.
-  Served bonelib() {
-    return zip_pack("bonelib.zip", {{"Mods/BoneLib.dll", "bonelib library"},
-                                    {"Mods/BoneLib.xml", "<doc/>"},
-                                    {"Mods/Notes/readme.txt", "notes"}});
+  // A ZIP of a library, its documentation and a text, installed into the code pack folder.
+  Served tools() {
+    return zip_pack("tools.zip", {{"Mods/Tools/Tools.dll", "tools library"},
+                                  {"Mods/Tools/Tools.xml", "<doc/>"},
+                                  {"Mods/Tools/Notes/readme.txt", "notes"}});
   }
 
-  test::TestWorld world;
-  test::FakeSteam steam{world};
-  Layout layout;
+  test::PackWorld pack_world;
+  test::TestWorld& world = pack_world.world();
+  const Layout& layout = pack_world.layout();
   const fs::path served = world.root() / "served";
   test::FakeBackend backend{[&] {
     test::FakeBackend::Options options;
@@ -110,45 +107,47 @@ class Install : public ::testing::Test {
 };
 
 TEST_F(Install, EverythingInPlaceDownloadsNothingAndBacksUpNothing) {
-  const Served lib = bonelib();
-  const Served map = zip_pack("river.zip", {{"Riverside/level.bundle", "level"}});
-  const Served melon = zip_pack("melon.zip", {{"version.dll", "proxy"}});
   const Served vc = file_pack("vcredist.exe", "installer", std::nullopt);
-  for (const Served* s : {&lib, &map, &melon}) put_in_place(*s);
   test::set_registry_value(true, kVcRuntimeKey, "Installed", "REG_DWORD", "1");
   test::set_registry_value(true, kVcRuntimeKey, "Version", "REG_SZ", "14.44.35211.0");
+  std::vector<Pack> packs = pack_world.packs();
+  packs.insert(packs.begin(), vc.pack);
+  const test::Tree before = pack_world.tree();
 
-  auto count = install({vc.pack, lib.pack, map.pack, melon.pack});
+  auto count = install(packs);
   ASSERT_TRUE(count) << count.error().chain_text();
   EXPECT_EQ(*count, 0u);
   EXPECT_TRUE(downloads().empty());
   EXPECT_TRUE(save_folders().empty());
-  const std::vector<std::pair<std::string, float>> expected = {
-      {"Vérification de Paquet vcredist.exe", 0.0f},
-      {"Vérification de Paquet bonelib.zip", 0.25f},
-      {"Vérification de Paquet river.zip", 0.5f},
-      {"Vérification de Paquet melon.zip", 0.75f}};
-  EXPECT_EQ(sink.reports, expected);
+  ASSERT_EQ(sink.reports.size(), packs.size());
+  for (size_t i = 0; i < packs.size(); ++i) {
+    EXPECT_EQ(sink.reports[i].text, "Vérification de " + packs[i].Name);
+    EXPECT_FLOAT_EQ(sink.reports[i].fraction, static_cast<float>(i) / 7.0f);
+  }
+  // Only the mod loader's preferences were written.
+  test::Tree after = pack_world.tree();
+  after.erase((layout.code_pack_dir / kMelonPreferencesFile).lexically_relative(world.root()));
+  EXPECT_EQ(after, before);
   EXPECT_EQ(install({}).value_or(99), 0u);
 }
 
 TEST_F(Install, OneWrongFileIsTheOnlyOneWrittenAndItsOldCopyIsKept) {
-  const Served lib = bonelib();
+  const Served lib = tools();
   put_in_place(lib);
-  const fs::path wrong = at(lib.pack, "Mods/BoneLib.xml");
+  const fs::path wrong = at(lib.pack, "Mods/Tools/Tools.xml");
   test::write_file(wrong, "the player's edit");
-  const uint64_t untouched = inode_of(at(lib.pack, "Mods/BoneLib.dll"));
+  const uint64_t untouched = inode_of(at(lib.pack, "Mods/Tools/Tools.dll"));
 
   auto count = install({lib.pack});
   ASSERT_TRUE(count) << count.error().chain_text();
   EXPECT_EQ(*count, 1u);
   EXPECT_EQ(test::read_file(wrong), "<doc/>");
-  EXPECT_EQ(inode_of(at(lib.pack, "Mods/BoneLib.dll")), untouched);
+  EXPECT_EQ(inode_of(at(lib.pack, "Mods/Tools/Tools.dll")), untouched);
   ASSERT_EQ(downloads().size(), 1u);
-  EXPECT_EQ(downloads()[0].path, "/release-03/bonelib.zip");
+  EXPECT_EQ(downloads()[0].path, "/release-03/tools.zip");
   const auto saves = save_folders();
   ASSERT_EQ(saves.size(), 1u);
-  const fs::path backup = world.data_dir() / saves[0] / "bonelib.zip" / "Mods/BoneLib.xml";
+  const fs::path backup = world.data_dir() / saves[0] / "tools.zip" / "Mods/Tools/Tools.xml";
   EXPECT_EQ(test::read_file(backup), "the player's edit");
   EXPECT_EQ(saves[0].size(), 5u + 32u);
   // The package goes once its pack is in place; a download of it fills the progress of its share.
@@ -163,7 +162,7 @@ TEST_F(Install, OneWrongFileIsTheOnlyOneWrittenAndItsOldCopyIsKept) {
 }
 
 TEST_F(Install, MissingItemsAreWrittenAndCountedWithoutBackup) {
-  const Served lib = bonelib();
+  const Served lib = tools();
   const Served tool = file_pack("tool.dll", "a tool", "Mods/Tool.dll");
   auto count = install({lib.pack, tool.pack});
   ASSERT_TRUE(count) << count.error().chain_text();
@@ -176,19 +175,19 @@ TEST_F(Install, MissingItemsAreWrittenAndCountedWithoutBackup) {
 }
 
 TEST_F(Install, CorrectLiveCopyIsTakenUnlessThePackPathExists) {
-  const Served lib = bonelib();
+  const Served lib = tools();
   put_in_place(lib);
   // The session's folders are swapped: the pack's copy lies in the live folder.
-  const fs::path item = at(lib.pack, "Mods/BoneLib.dll");
-  const fs::path live = code_mods().live_path / "BoneLib.dll";
-  test::write_file(live, "bonelib library");
+  const fs::path item = at(lib.pack, "Mods/Tools/Tools.dll");
+  const fs::path live = code_mods().live_path / "Tools/Tools.dll";
+  test::write_file(live, "tools library");
   fs::remove(item);
 
   auto count = install({lib.pack});
   ASSERT_TRUE(count) << count.error().chain_text();
   EXPECT_EQ(*count, 0u);
-  EXPECT_EQ(test::read_file(item), "bonelib library");
-  EXPECT_EQ(test::read_file(live), "bonelib library");
+  EXPECT_EQ(test::read_file(item), "tools library");
+  EXPECT_EQ(test::read_file(live), "tools library");
   EXPECT_TRUE(downloads().empty());
 
   // A pack path that exists but is wrong is replaced from the package, not from the live copy.
@@ -199,15 +198,15 @@ TEST_F(Install, CorrectLiveCopyIsTakenUnlessThePackPathExists) {
   // A live copy that is a link only makes the item missing.
   fs::remove(item);
   fs::remove(live);
-  const fs::path elsewhere = world.root() / "elsewhere" / "BoneLib.dll";
-  test::write_file(elsewhere, "bonelib library");
+  const fs::path elsewhere = world.root() / "elsewhere" / "Tools.dll";
+  test::write_file(elsewhere, "tools library");
   fs::create_symlink(elsewhere, live);
   EXPECT_EQ(install({lib.pack}).value_or(99), 1u);
   EXPECT_EQ(downloads().size(), 2u);
 }
 
 TEST_F(Install, UnsafeItemPathEndsTheCallBeforeAnyDownload) {
-  Served lib = bonelib();
+  Served lib = tools();
   lib.pack.Items["Mods/../../escape.dll"] = std::string(64, 'A');
   auto count = install({lib.pack});
   ASSERT_FALSE(count);
@@ -216,15 +215,15 @@ TEST_F(Install, UnsafeItemPathEndsTheCallBeforeAnyDownload) {
 }
 
 TEST_F(Install, WrongExtractedFileLeavesTheTargetUntouched) {
-  Served lib = bonelib();
+  Served lib = tools();
   put_in_place(lib);
-  const fs::path item = at(lib.pack, "Mods/BoneLib.dll");
+  const fs::path item = at(lib.pack, "Mods/Tools/Tools.dll");
   test::write_file(item, "old and wrong");
   // The manifest expects other bytes than the archive holds.
-  lib.pack.Items["Mods/BoneLib.dll"] = digest_of("what the manifest expects");
+  lib.pack.Items["Mods/Tools/Tools.dll"] = digest_of("what the manifest expects");
   auto count = install({lib.pack});
   ASSERT_FALSE(count);
-  EXPECT_EQ(count.error().chain_text(), "Fichier incorrect Mods/BoneLib.dll");
+  EXPECT_EQ(count.error().chain_text(), "Fichier incorrect Mods/Tools/Tools.dll");
   EXPECT_EQ(test::read_file(item), "old and wrong");
   EXPECT_TRUE(save_folders().empty());
   // The package stays for the next try.
@@ -232,91 +231,92 @@ TEST_F(Install, WrongExtractedFileLeavesTheTargetUntouched) {
 }
 
 TEST_F(Install, EntriesAreFoundByTheirExactNameOnly) {
-  for (const char* stored : {"mods/BoneLib.dll", "Mods\\BoneLib.dll", "./Mods/BoneLib.dll"}) {
-    Served lib = zip_pack("bonelib.zip", {{stored, "bonelib library"}});
-    lib.pack.Items = {{"Mods/BoneLib.dll", digest_of("bonelib library")}};
+  for (const char* stored :
+       {"mods/Tools/Tools.dll", "Mods\\Tools\\Tools.dll", "./Mods/Tools/Tools.dll"}) {
+    Served lib = zip_pack("tools.zip", {{stored, "tools library"}});
+    lib.pack.Items = {{"Mods/Tools/Tools.dll", digest_of("tools library")}};
     auto count = install({lib.pack});
     ASSERT_FALSE(count) << stored;
-    EXPECT_EQ(count.error().chain_text(), "Mods/BoneLib.dll: No such file") << stored;
-    EXPECT_FALSE(fs::exists(at(lib.pack, "Mods/BoneLib.dll"))) << stored;
-    EXPECT_TRUE(fs::is_empty(at(lib.pack, "Mods"))) << "no temporary file stays";
+    EXPECT_EQ(count.error().chain_text(), "Mods/Tools/Tools.dll: No such file") << stored;
+    EXPECT_FALSE(fs::exists(at(lib.pack, "Mods/Tools/Tools.dll"))) << stored;
+    EXPECT_TRUE(fs::is_empty(at(lib.pack, "Mods/Tools"))) << "no temporary file stays";
   }
 }
 
 TEST_F(Install, EntryThatOutrunsItsDeclaredSizeIsRefused) {
   const std::string data(200000, 'x');
-  Served lib = zip_pack("bonelib.zip", {test::ZipEntry("Mods/BoneLib.dll", data).declaring(1000)});
+  Served lib =
+      zip_pack("tools.zip", {test::ZipEntry("Mods/Tools/Tools.dll", data).declaring(1000)});
   auto count = install({lib.pack});
   ASSERT_FALSE(count);
-  EXPECT_EQ(count.error().chain_text(),
-            "Fichier incorrect Mods/BoneLib.dll: the archive entry holds more than its declared "
-            "1000 bytes");
-  EXPECT_FALSE(fs::exists(at(lib.pack, "Mods/BoneLib.dll")));
-  EXPECT_TRUE(fs::is_empty(at(lib.pack, "Mods")));
+  EXPECT_EQ(
+      count.error().chain_text(),
+      "Fichier incorrect Mods/Tools/Tools.dll: the archive entry holds more than its declared "
+      "1000 bytes");
+  EXPECT_FALSE(fs::exists(at(lib.pack, "Mods/Tools/Tools.dll")));
+  EXPECT_TRUE(fs::is_empty(at(lib.pack, "Mods/Tools")));
 }
 
 TEST_F(Install, EntryDeclaredAbove4GiBIsRefused) {
-  Served lib = zip_pack(
-      "bonelib.zip", {test::ZipEntry("Mods/BoneLib.dll", "small").stored().declaring(4294967297)});
+  Served lib =
+      zip_pack("tools.zip",
+               {test::ZipEntry("Mods/Tools/Tools.dll", "small").stored().declaring(4294967297)});
   auto count = install({lib.pack});
   ASSERT_FALSE(count);
   EXPECT_EQ(count.error().chain_text(), "Archive trop grande");
 }
 
 TEST_F(Install, RunningGameStopsTheWriteButNotTheCheck) {
-  const Served lib = bonelib();
+  const Served lib = tools();
   put_in_place(lib);
-  world.install_fake_game(layout.game_dir);
   world.start_fake_game();
   ASSERT_TRUE(world.wait_for_fake_game(true));
   // Nothing to write: the game may run.
   EXPECT_EQ(install({lib.pack}).value_or(99), 0u);
 
-  test::write_file(at(lib.pack, "Mods/BoneLib.xml"), "wrong");
+  test::write_file(at(lib.pack, "Mods/Tools/Tools.xml"), "wrong");
   auto count = install({lib.pack});
   world.stop_fake_game();
   ASSERT_FALSE(count);
   EXPECT_EQ(count.error().chain_text(), "Ferme BONELAB avant cette opération.");
-  EXPECT_EQ(test::read_file(at(lib.pack, "Mods/BoneLib.xml")), "wrong");
+  EXPECT_EQ(test::read_file(at(lib.pack, "Mods/Tools/Tools.xml")), "wrong");
 }
 
 TEST_F(Install, DownloadProgressFillsThePacksShare) {
   const std::string big = test::noise(3 * 1048576, 7);
-  const Served lib = zip_pack("bonelib.zip", {test::ZipEntry("Mods/BoneLib.dll", big).stored()});
+  const Served lib = zip_pack("tools.zip", {test::ZipEntry("Mods/Tools/Tools.dll", big).stored()});
   const Served map = zip_pack("river.zip", {{"Riverside/level.bundle", "level"}});
   put_in_place(map);
   ASSERT_TRUE(install({map.pack, lib.pack}));
   ASSERT_GE(sink.reports.size(), 3u);
-  EXPECT_EQ(sink.reports[1].first, "Vérification de Paquet bonelib.zip");
-  EXPECT_FLOAT_EQ(sink.reports[1].second, 0.5f);
+  EXPECT_EQ(sink.reports[1].text, "Vérification de Paquet tools.zip");
+  EXPECT_FLOAT_EQ(sink.reports[1].fraction, 0.5f);
   for (size_t i = 2; i < sink.reports.size(); ++i) {
-    EXPECT_TRUE(sink.reports[i].first.starts_with("Téléchargement de Paquet bonelib.zip · "));
-    EXPECT_GT(sink.reports[i].second, 0.5f);
-    EXPECT_LE(sink.reports[i].second, 1.0f);
+    EXPECT_TRUE(sink.reports[i].text.starts_with("Téléchargement de Paquet tools.zip · "));
+    EXPECT_GT(sink.reports[i].fraction, 0.5f);
+    EXPECT_LE(sink.reports[i].fraction, 1.0f);
   }
-  sink.refusal = "Opération annulée";
+  sink.cancel_at = [](const test::ProgressReport&) { return true; };
   fs::remove(at(map.pack, "Riverside/level.bundle"));
-  EXPECT_EQ(install({map.pack}).error().chain_text(), "Opération annulée");
+  EXPECT_EQ(install({map.pack}).error().chain_text(), test::kCancelled);
   EXPECT_TRUE(downloads().size() == 1u) << "the refusal came before the download";
 }
 
 TEST(ScaledProgress, FillsItsShareOfTheBar) {
   test::RecordingSink inner;
+  inner.cancel_at = [](const test::ProgressReport& r) { return r.text == "b"; };
   ScaledProgress scaled(inner, 2, 4);
   EXPECT_TRUE(scaled.report("a", 0.5f));
-  inner.refusal = "Opération annulée";
-  EXPECT_EQ(scaled.report("b", 1.0f).error().message(), "Opération annulée");
-  ASSERT_EQ(inner.reports.size(), 2u);
-  EXPECT_FLOAT_EQ(inner.reports[0].second, 0.625f);
-  EXPECT_FLOAT_EQ(inner.reports[1].second, 0.75f);
-  EXPECT_EQ(inner.texts(), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(scaled.report("b", 1.0f).error().message(), test::kCancelled);
+  const std::vector<test::ProgressReport> expected = {{"a", 0.625f}, {"b", 0.75f}};
+  EXPECT_EQ(inner.reports, expected);
 }
 
 // prepare_pack_dirs keeps only what the packs list, and the mod loader's settings.
 class PreparePackDirs : public Install {};
 
 TEST_F(PreparePackDirs, DroppedFilesMoveToExtrasAndListedOnesStay) {
-  const Served lib = bonelib();
+  const Served lib = tools();
   put_in_place(lib);
   const fs::path loader = layout.code_pack_dir / "UserData/Loader.cfg";
   const fs::path prefs = layout.code_pack_dir / "UserData/MelonPreferences.cfg";
@@ -324,10 +324,13 @@ TEST_F(PreparePackDirs, DroppedFilesMoveToExtrasAndListedOnesStay) {
   test::write_file(prefs, "[\"BONELAB Fusion\"]\n\"Download Levels\" = true\n");
   test::write_file(code_mods().pack_path / "dropped.txt", "the player's note");
   test::write_file(code_mods().pack_path / "Notes/deep/other.dll", "another mod");
-  const fs::path content_extra = layout.moves.at(5).pack_path / "stray.bundle";
+  const fs::path content_extra =
+      pack_world.move(test::Folder::content_mods).pack_path / "stray.bundle";
   test::write_file(content_extra, "stray");
 
-  ASSERT_TRUE(prepare_pack_dirs(layout, std::vector<Pack>{lib.pack}));
+  std::vector<Pack> packs = pack_world.packs();
+  packs.push_back(lib.pack);
+  ASSERT_TRUE(prepare_pack_dirs(layout, packs));
   EXPECT_EQ(test::read_file(loader), "loader settings");
   EXPECT_EQ(test::read_file(prefs), kMelonPreferences);
   EXPECT_EQ(fs::file_size(prefs), 102u);
@@ -352,9 +355,11 @@ TEST_F(PreparePackDirs, DroppedFilesMoveToExtrasAndListedOnesStay) {
                                                        {"Notes/deep/other.dll", "another mod"}};
   EXPECT_EQ(moved, expected);
   EXPECT_EQ(names_in(code_staging, "extras-").size(), 2u);
-  const auto content_extras = names_in(layout.moves.at(5).staging_root, "extras-");
+  const auto content_extras =
+      names_in(pack_world.move(test::Folder::content_mods).staging_root, "extras-");
   ASSERT_EQ(content_extras.size(), 1u);
-  EXPECT_EQ(test::read_file(layout.moves.at(5).staging_root / content_extras[0] / "stray.bundle"),
+  EXPECT_EQ(test::read_file(pack_world.move(test::Folder::content_mods).staging_root /
+                            content_extras[0] / "stray.bundle"),
             "stray");
   // Every pack folder now exists.
   for (const MoveEntry& m : layout.moves) EXPECT_TRUE(fs::is_directory(m.pack_path));
@@ -369,13 +374,13 @@ TEST_F(PreparePackDirs, LinksInsideOrAboveAPackFolderAreRefused) {
   };
   const Case cases[] = {
       {"a link inside a pack folder", code_mods().pack_path / "Sub/linked"},
-      {"a pack folder that is a link", layout.moves.at(2).pack_path},
-      {"a live folder that is a link", layout.moves.at(6).live_path},
+      {"a pack folder that is a link", pack_world.move(test::Folder::user_libs).pack_path},
+      {"a live folder that is a link", pack_world.move(test::Folder::mods_staging).live_path},
   };
   for (const Case& c : cases) {
     fs::remove_all(layout.code_pack_dir);
     fs::remove_all(layout.content_pack_dir);
-    fs::remove_all(layout.moves.at(6).live_path);
+    fs::remove_all(pack_world.move(test::Folder::mods_staging).live_path);
     fs::create_directories(c.link.parent_path());
     fs::create_directory_symlink(elsewhere, c.link);
     auto done = prepare_pack_dirs(layout, {});
@@ -405,13 +410,14 @@ TEST_F(VisualCpp, RegisteredRuntimeIsLeftAlone) {
   test::set_registry_value(true, kVcRuntimeKey, "Installed", "REG_DWORD", "1");
   test::set_registry_value(true, kVcRuntimeKey, "Version", "REG_SZ", "v14.44.35211.00");
   ASSERT_TRUE(install({vc.pack}));
-  EXPECT_EQ(sink.texts(), std::vector<std::string>{"Vérification de Visual C++ x64"});
+  ASSERT_EQ(sink.reports.size(), 1u);
+  EXPECT_EQ(sink.reports[0].text, "Vérification de Visual C++ x64");
   EXPECT_TRUE(downloads().empty());
   EXPECT_TRUE(powershell.runs().empty());
 }
 
 TEST_F(VisualCpp, MissingRuntimeIsInstalledElevatedAndCountsNoFile) {
-  const Served lib = bonelib();
+  const Served lib = tools();
   put_in_place(lib);
   auto count = install({lib.pack, vc.pack});
   ASSERT_TRUE(count) << count.error().chain_text();
@@ -430,8 +436,8 @@ TEST_F(VisualCpp, MissingRuntimeIsInstalledElevatedAndCountsNoFile) {
   EXPECT_EQ(runs[0].installer, installer_copy().string());
   EXPECT_TRUE(runs[0].installer_found);
   ASSERT_FALSE(sink.reports.empty());
-  EXPECT_EQ(sink.reports.back().first, "Valide l’installation de Visual C++");
-  EXPECT_FLOAT_EQ(sink.reports.back().second, 0.95f);
+  EXPECT_EQ(sink.reports.back().text, "Valide l’installation de Visual C++");
+  EXPECT_FLOAT_EQ(sink.reports.back().fraction, 0.95f);
   // The installer and its copy stay in the cache.
   EXPECT_EQ(test::read_file(cached(vc.pack)), "the Visual C++ installer");
   EXPECT_EQ(test::read_file(installer_copy()), "the Visual C++ installer");

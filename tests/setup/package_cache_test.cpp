@@ -14,6 +14,7 @@
 #include "support/account_world.h"
 #include "support/fake_steam.h"
 #include "support/packages.h"
+#include "support/recording_sink.h"
 #include "support/test_ca.h"
 #include "support/test_seam.h"
 
@@ -77,7 +78,7 @@ class PackageCache : public test::AccountWorld {
     EXPECT_LE(sink.reports.size(), mib);
     EXPECT_GE(sink.reports.size(), mib * 4 / 5);
     for (size_t i = 1; i < sink.reports.size(); ++i)
-      EXPECT_GT(sink.reports[i].second, sink.reports[i - 1].second);
+      EXPECT_GT(sink.reports[i].fraction, sink.reports[i - 1].fraction);
   }
 
   test::RecordingSink sink;
@@ -108,10 +109,10 @@ TEST_F(PackageCache, ResumeAsksForTheRestAndReportsFromTheBytesHeld) {
   ASSERT_EQ(downloads().size(), 1u);
   EXPECT_EQ(downloads()[0].header("Range"), "bytes=10485760-");
   ASSERT_FALSE(sink.reports.empty());
-  EXPECT_EQ(sink.reports.front().first, "Téléchargement de Test · 11 Mo");
+  EXPECT_EQ(sink.reports.front().text, "Téléchargement de Test · 11 Mo");
   // 11 MiB of 20, or a little more: the report comes with the read that passes the MiB.
-  EXPECT_GE(sink.reports.front().second, 0.55f);
-  EXPECT_LT(sink.reports.front().second, (11.0f * kMiB + kPackageReadSize) / (20.0f * kMiB));
+  EXPECT_GE(sink.reports.front().fraction, 0.55f);
+  EXPECT_LT(sink.reports.front().fraction, (11.0f * kMiB + kPackageReadSize) / (20.0f * kMiB));
   expect_steps(10);
 }
 
@@ -124,7 +125,7 @@ TEST_F(PackageCache, WholeAnswerToARangedRequestEmptiesThePartFirst) {
 
   expect_fetched(fetch_pack(p, sink), p);
   EXPECT_EQ(downloads().at(0).header("Range"), "bytes=10485760-");
-  EXPECT_EQ(sink.reports.front().first, "Téléchargement de Test · 1 Mo");
+  EXPECT_EQ(sink.reports.front().text, "Téléchargement de Test · 1 Mo");
   expect_steps(20);
 }
 
@@ -230,7 +231,7 @@ TEST_F(PackageCache, StalledTransferTimesOutAndResumesToTheRightDigest) {
   serve(octets(package_bytes()));
   expect_fetched(fetch_pack(p, sink), p);
   EXPECT_EQ(downloads().at(1).header("Range"), "bytes=" + std::to_string(7 * kMiB + 12345) + "-");
-  EXPECT_EQ(sink.reports.front().first, "Téléchargement de Test · 8 Mo");
+  EXPECT_EQ(sink.reports.front().text, "Téléchargement de Test · 8 Mo");
 }
 
 TEST_F(PackageCache, WrongDigestKeepsTheCompletePartWhichTheNextCallEmpties) {
@@ -288,7 +289,7 @@ TEST_F(PackageCache, EmptyPackageReadsNoBody) {
 TEST_F(PackageCache, RefusedReportEndsTheCallWithTheSinkErrorAndKeepsTheBytes) {
   const Pack p = pack_of(package_bytes());
   serve(octets(package_bytes()));
-  sink.refusal = "Opération annulée";
+  sink.cancel_at = [](const test::ProgressReport&) { return true; };
   auto got = fetch_pack(p, sink);
   ASSERT_FALSE(got);
   EXPECT_EQ(got.error().chain_text(), "Opération annulée");
