@@ -1,12 +1,11 @@
 #include "core/files.h"
 
-#include <openssl/evp.h>
 #include <unicode/uchar.h>
 
 #include <array>
-#include <memory>
 
 #include "core/hex.h"
+#include "core/sha256.h"
 #include "core/utf8.h"
 #include "platform/env.h"
 #include "platform/fs.h"
@@ -96,25 +95,21 @@ Result<std::string> sha256_file_hex(const fs::path& path) {
 }
 
 Result<std::string> sha256_open_file_hex(platform::File& file) {
-  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-  EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr);
+  Sha256 sha;
   std::array<std::byte, 8192> buffer;
   for (;;) {
     auto n = file.read_some(buffer);
     if (!n) return fail(std::move(n.error()));
     if (*n == 0) break;
-    EVP_DigestUpdate(ctx.get(), buffer.data(), *n);
+    sha.update(std::span(buffer).first(*n));
   }
-  std::array<std::byte, 32> digest;
-  EVP_DigestFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(digest.data()), nullptr);
-  return hex_upper(digest);
+  return sha.finish_hex();
 }
 
 std::string sha256_bytes_hex(std::span<const std::byte> bytes) {
-  std::array<std::byte, 32> digest;
-  EVP_Digest(bytes.data(), bytes.size(), reinterpret_cast<unsigned char*>(digest.data()), nullptr,
-             EVP_sha256(), nullptr);
-  return hex_upper(digest);
+  Sha256 sha;
+  sha.update(bytes);
+  return sha.finish_hex();
 }
 
 std::string random_id() {
