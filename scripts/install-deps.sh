@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests, the format check and the local stack need.
+# Installs every Debian package the build, the tests, the format check, the local stack and the
+# benchmarks (bench/run.sh) need.
 # Idempotent and quiet when nothing is missing; otherwise it says in one line what it installs.
 set -euo pipefail
 
@@ -10,6 +11,7 @@ packages=(
   fonts-dejavu-core python3 python3-fonttools
   libgtest-dev libgmock-dev libcpp-httplib-dev
   xvfb xauth xdotool openbox openssl curl clang-format
+  hyperfine time
 )
 
 missing=()
