@@ -1,6 +1,9 @@
 #include "setup/package_cache.h"
 
 #include <charconv>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "api/auth_session.h"
@@ -10,6 +13,7 @@
 #include "core/files.h"
 #include "core/json.h"
 #include "core/path_safety.h"
+#include "core/sha256.h"
 #include "platform/fs.h"
 
 namespace avrel {
@@ -24,6 +28,88 @@ std::optional<uint64_t> parse_length(std::string_view text) {
   if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
 }
+
+// The digest of the partial file, read back from the disk through a handle of its own on a thread
+// of its own while the download appends to the file, and to its end once the file is closed. It
+// is the digest of the closed file, as a read after the download would give it, without that
+// second pass over the whole package.
+class FollowingDigest {
+ public:
+  explicit FollowingDigest(platform::File file)
+      : file_(std::move(file)), thread_([this] { run(); }) {}
+  ~FollowingDigest() {
+    if (!thread_.joinable()) return;
+    {
+      std::lock_guard lock(mutex_);
+      abandoned_ = true;
+    }
+    changed_.notify_one();
+    thread_.join();
+  }
+  FollowingDigest(const FollowingDigest&) = delete;
+  FollowingDigest& operator=(const FollowingDigest&) = delete;
+
+  // More bytes were appended to the file.
+  void appended() {
+    {
+      std::lock_guard lock(mutex_);
+      ++generation_;
+    }
+    changed_.notify_one();
+  }
+
+  // Called once the file is closed: nothing more will be appended.
+  Result<std::string> finish() {
+    {
+      std::lock_guard lock(mutex_);
+      closed_ = true;
+    }
+    changed_.notify_one();
+    thread_.join();
+    if (error_) return fail(std::move(*error_));
+    return std::move(digest_);
+  }
+
+ private:
+  void run() {
+    std::vector<std::byte> buffer(kPackageReadSize);
+    Sha256 sha;
+    for (;;) {
+      uint64_t seen = 0;
+      bool closed = false;
+      {
+        std::lock_guard lock(mutex_);
+        if (abandoned_) return;
+        seen = generation_;
+        closed = closed_;
+      }
+      auto n = file_.read_some(buffer);
+      if (!n) {
+        error_ = std::move(n.error());
+        return;
+      }
+      if (*n > 0) {
+        sha.update(std::span(buffer).first(*n));
+        continue;
+      }
+      // The end of the file: the real end once it was closed before this read.
+      if (closed) break;
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [&] { return generation_ != seen || closed_ || abandoned_; });
+    }
+    digest_ = sha.finish_hex();
+  }
+
+  platform::File file_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  uint64_t generation_ = 0;
+  bool closed_ = false;
+  bool abandoned_ = false;
+  std::optional<Error> error_;
+  std::string digest_;
+  std::thread thread_;  // last: it starts once everything it uses stands
+};
 
 std::string progress_text(const Pack& pack, uint64_t have) {
   return "Téléchargement de " + pack.Name + " · " + std::to_string(have / kProgressStep) + " Mo";
@@ -62,6 +148,9 @@ Result<fs::path> download(const Pack& pack, const fs::path& packages, const fs::
   const auto announced = length ? parse_length(*length) : std::nullopt;
   if (!announced || *announced != pack.Bytes - have) return fail("Flux incomplet");
 
+  auto reader = platform::open_read(part);
+  if (!reader) return fail(std::move(reader.error()));
+  FollowingDigest digest(std::move(*reader));
   std::vector<char> buffer(kPackageReadSize);
   uint64_t last = have;
   while (have < pack.Bytes) {
@@ -71,6 +160,7 @@ Result<fs::path> download(const Pack& pack, const fs::path& packages, const fs::
     if (auto s = file->write_all(std::as_bytes(std::span(buffer.data(), *n))); !s)
       return fail(std::move(s.error()));
     have += *n;
+    digest.appended();
     if (have - last >= kProgressStep) {
       const float fraction = static_cast<float>(have) / static_cast<float>(pack.Bytes);
       if (auto s = sink.report(progress_text(pack, have), fraction); !s)
@@ -80,10 +170,9 @@ Result<fs::path> download(const Pack& pack, const fs::path& packages, const fs::
   }
   file->close();
 
-  // The digest is of the file as it lies on disk, read back after it was closed.
-  auto digest = sha256_file_hex(part);
-  if (!digest) return fail(std::move(digest.error()));
-  if (*digest != pack.Sha) return fail("Somme SHA-256 incorrecte");
+  auto sha = digest.finish();
+  if (!sha) return fail(std::move(sha.error()));
+  if (*sha != pack.Sha) return fail("Somme SHA-256 incorrecte");
   if (auto s = platform::rename_replace(part, target); !s) return fail(std::move(s.error()));
   return target;
 }
