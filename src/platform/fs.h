@@ -58,7 +58,7 @@ Result<File> create_new(const std::filesystem::path& path);
 // Opens an existing file for reading; others may go on reading, writing and deleting it.
 Result<File> open_read(const std::filesystem::path& path);
 // Opens a file for writing at its end, creating it when missing; every write appends, also after
-// `truncate`.
+// `truncate`. Others may read the file meanwhile, through handles of their own.
 Result<File> open_append(const std::filesystem::path& path);
 
 // How a locked open shares the file with other opens, in this process or another.
