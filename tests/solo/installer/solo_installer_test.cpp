@@ -14,6 +14,7 @@
 #include "solo/solo_installer.h"
 #include "solo/subscriptions.h"
 #include "support/fake_modio.h"
+#include "support/recording_sink.h"
 #include "support/test_world.h"
 #include "support/zip_maker.h"
 
@@ -25,28 +26,9 @@ using test::FakeModio;
 using test::FakeReply;
 using test::ZipEntry;
 
-constexpr const char* kCancelled = "Opération annulée";
-
-struct Report {
-  std::string text;
-  float fraction;
-  bool operator==(const Report&) const = default;
-};
-
-// Records every report; once `cancel_at` matches one, that report and every later one fail as
-// the window's sink does after a cancel.
-class RecordingSink final : public ProgressSink {
- public:
-  Status report(std::string_view text, float fraction) override {
-    reports.push_back({std::string(text), fraction});
-    if (!cancelled && cancel_at) cancelled = cancel_at(reports.back());
-    if (cancelled) return fail(kCancelled);
-    return {};
-  }
-  std::vector<Report> reports;
-  std::function<bool(const Report&)> cancel_at;
-  bool cancelled = false;
-};
+using test::kCancelled;
+using test::RecordingSink;
+using Report = test::ProgressReport;
 
 // Every entry under the root: folders, files with their bytes, links with their targets.
 using Tree = std::map<std::string, std::string>;
