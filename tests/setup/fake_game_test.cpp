@@ -56,7 +56,12 @@ TEST(FakeGame, EndsByItselfWhenItsWorldIsGone) {
   world.install_fake_game(world.root() / "BONELAB");
   world.start_fake_game();
   ASSERT_TRUE(world.wait_for_fake_game(true));
-  fs::remove_all(world.fake_game_control());
+  // The game may write into the folder while it goes, so a removal can meet a file it just made.
+  EXPECT_TRUE(test::eventually([&] {
+    std::error_code ignored;
+    fs::remove_all(world.fake_game_control(), ignored);
+    return !fs::exists(world.fake_game_control());
+  }));
   EXPECT_TRUE(world.wait_for_fake_game(false));
 }
 

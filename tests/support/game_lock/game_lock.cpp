@@ -8,10 +8,22 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 namespace {
 
+// Listing the tests, as the build does to discover them, starts no game: it must not wait for
+// another checkout's suite to finish.
+bool only_lists_tests() {
+  std::ifstream in("/proc/self/cmdline", std::ios::binary);
+  const std::string args((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return args.find(std::string("--gtest_list_tests\0", 19)) != std::string::npos;
+}
+
 const int held = [] {
+  if (only_lists_tests()) return -1;
   const auto path = std::filesystem::temp_directory_path() / "avrel-tests-bonelab.lock";
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (fd >= 0)
