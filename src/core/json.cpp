@@ -50,4 +50,55 @@ bool json_true(const nlohmann::json& value, std::string_view key) {
   return member.is_boolean() && member.get<bool>();
 }
 
+namespace {
+
+enum class NumberKind { unsigned_integer, negative_integer, floating };
+
+NumberKind number_kind(const nlohmann::json& n) {
+  if (n.is_number_float()) return NumberKind::floating;
+  if (n.is_number_unsigned() || n.get<int64_t>() >= 0) return NumberKind::unsigned_integer;
+  return NumberKind::negative_integer;
+}
+
+bool numbers_equal(const nlohmann::json& a, const nlohmann::json& b) {
+  const NumberKind kind = number_kind(a);
+  if (kind != number_kind(b)) return false;
+  switch (kind) {
+    case NumberKind::unsigned_integer:
+      return a.get<uint64_t>() == b.get<uint64_t>();
+    case NumberKind::negative_integer:
+      return a.get<int64_t>() == b.get<int64_t>();
+    case NumberKind::floating:
+      return a.get<double>() == b.get<double>();
+  }
+  return false;
+}
+
+}  // namespace
+
+bool json_values_equal(const nlohmann::json& a, const nlohmann::json& b) {
+  if (a.is_number() && b.is_number()) return numbers_equal(a, b);
+  if (a.type() != b.type()) return false;
+  if (a.is_array()) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (!json_values_equal(a[i], b[i])) return false;
+    return true;
+  }
+  if (a.is_object()) {
+    if (a.size() != b.size()) return false;
+    for (auto it = a.begin(); it != a.end(); ++it) {
+      const auto other = b.find(it.key());
+      if (other == b.end() || !json_values_equal(it.value(), *other)) return false;
+    }
+    return true;
+  }
+  // Null, booleans, texts and binary values: nlohmann compares these by type and value already.
+  return a == b;
+}
+
+bool json_members_equal(const nlohmann::json& a, const nlohmann::json& b, std::string_view key) {
+  return json_values_equal(json_member(a, key), json_member(b, key));
+}
+
 }  // namespace avrel

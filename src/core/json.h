@@ -30,4 +30,12 @@ uint64_t json_count(const nlohmann::json& value, std::string_view key);
 // Whether the member `key` of an object is the boolean true.
 bool json_true(const nlohmann::json& value, std::string_view key);
 
+// Equality of two JSON values of the same type and value: texts byte for byte; numbers only within
+// one kind, unsigned integers, negative integers or floating point (so 1 and 1.0 differ, however
+// each is stored); arrays element by element in order; objects with the same keys and equal
+// values. nlohmann's own == lets 1 equal 1.0.
+bool json_values_equal(const nlohmann::json& a, const nlohmann::json& b);
+// The members `key` of both under that equality, a missing one counting as null on either side.
+bool json_members_equal(const nlohmann::json& a, const nlohmann::json& b, std::string_view key);
+
 }  // namespace avrel
