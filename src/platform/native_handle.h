@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 namespace avrel::platform {
 
@@ -12,9 +13,9 @@ inline constexpr NativeHandle kNoHandle = -1;
 
 // A friend of every handle class; used by src/platform/ alone.
 struct NativeAccess {
-  template <class Object>
-  static Object adopt(NativeHandle handle) {
-    return Object(handle);
+  template <class Object, class... Rest>
+  static Object adopt(NativeHandle handle, Rest&&... rest) {
+    return Object(handle, std::forward<Rest>(rest)...);
   }
   template <class Object>
   static NativeHandle get(const Object& object) {

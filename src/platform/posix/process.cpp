@@ -24,23 +24,38 @@ std::string base_name(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Nobody waits for the child any more; a thread reaps it so that it leaves no zombie behind.
+void reap_in_background(pid_t pid) {
+  std::thread([pid] {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+}
+
+// The program path and its arguments as the argument vector of a new program.
+struct ArgumentVector {
+  ArgumentVector(const std::string& program, const std::vector<std::string>& args) {
+    store.push_back(program);
+    store.insert(store.end(), args.begin(), args.end());
+    for (auto& a : store) pointers.push_back(a.data());
+    pointers.push_back(nullptr);
+  }
+  std::vector<std::string> store;
+  std::vector<char*> pointers;
+};
+
 // Starts the program with its standard input on /dev/null; a program without a folder is looked
 // up on PATH when `search_path` says so.
 Result<pid_t> start_process(const std::string& program, const std::vector<std::string>& args,
                             bool search_path) {
-  std::vector<std::string> store;
-  store.push_back(program);
-  store.insert(store.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : store) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
+  ArgumentVector argv(program, args);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   pid_t pid = 0;
   const auto spawn = search_path ? ::posix_spawnp : ::posix_spawn;
-  const int rc = spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  const int rc = spawn(&pid, program.c_str(), &actions, nullptr, argv.pointers.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return fail_os(rc);
   return pid;
@@ -48,16 +63,82 @@ Result<pid_t> start_process(const std::string& program, const std::vector<std::s
 
 }  // namespace
 
+ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
+  if (this != &other) {
+    release();
+    handle_ = std::exchange(other.handle_, kNoHandle);
+    input_ = std::move(other.input_);
+    exit_code_ = other.exit_code_;
+  }
+  return *this;
+}
+
+ChildProcess::~ChildProcess() {
+  release();
+}
+
+void ChildProcess::release() {
+  input_.close();
+  if (handle_ != kNoHandle && !exit_code_) reap_in_background(static_cast<pid_t>(handle_));
+  handle_ = kNoHandle;
+}
+
+Result<std::optional<int>> ChildProcess::exit_code() {
+  if (exit_code_ || handle_ == kNoHandle) return exit_code_;
+  int status = 0;
+  pid_t done;
+  while ((done = ::waitpid(static_cast<pid_t>(handle_), &status, WNOHANG)) < 0 && errno == EINTR) {
+  }
+  if (done < 0) return fail_os(errno);
+  if (done == 0) return std::nullopt;
+  exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return exit_code_;
+}
+
+Result<ChildProcess> spawn_piped_session(const std::filesystem::path& program,
+                                         const std::vector<std::string>& args) {
+  int pipe_ends[2];
+  if (::pipe2(pipe_ends, O_CLOEXEC) != 0) return fail_os(errno);
+  File reading = NativeAccess::adopt<File>(pipe_ends[0]);
+  File writing = NativeAccess::adopt<File>(pipe_ends[1]);
+  ArgumentVector argv(program.string(), args);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipe_ends[0], 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  // Every descriptor of ours is opened close-on-exec, but a library's might not be.
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t none, defaults;
+  sigemptyset(&none);
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  pid_t pid = 0;
+  const int rc = ::posix_spawn(&pid, argv.store.front().c_str(), &actions, &attributes,
+                               argv.pointers.data(), environ);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return fail_os(rc);
+  return NativeAccess::adopt<ChildProcess>(pid, std::move(writing));
+}
+
+Result<File> standard_input() {
+  const int fd = ::fcntl(0, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return fail_os(errno);
+  return NativeAccess::adopt<File>(fd);
+}
+
 Status spawn_detached(const std::string& program, const std::vector<std::string>& args) {
   auto started = start_process(program, args, true);
   if (!started) return fail(std::move(started.error()));
-  const pid_t pid = *started;
-  // Nobody waits for the child; a thread reaps it so that it leaves no zombie behind.
-  std::thread([pid] {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
+  reap_in_background(*started);
   return {};
 }
 
