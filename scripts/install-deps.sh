@@ -10,7 +10,7 @@ packages=(
   libimgui-dev libglfw3-dev libgl-dev libgl1-mesa-dri libx11-dev zlib1g-dev
   fonts-dejavu-core python3 python3-fonttools
   libgtest-dev libgmock-dev libcpp-httplib-dev
-  xvfb xauth xdotool openbox openssl curl clang-format
+  xvfb xauth xdotool openbox openssl curl clang-format strace
   hyperfine time
 )
 

@@ -50,7 +50,9 @@ Status write_atomic(const fs::path& target, std::span<const std::byte> bytes) {
   if (auto s = file->flush_to_disk(); !s) return abandon(std::move(s.error()));
   file->close();
   if (auto s = platform::rename_replace(temp, target); !s) return abandon(std::move(s.error()));
-  return {};
+  // The new name itself must reach the disk too, or a power cut could bring back the old file.
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  return platform::flush_directory(folder);
 }
 
 Status write_atomic(const fs::path& target, std::string_view text) {

@@ -25,7 +25,9 @@ std::filesystem::path game_data_dir();
 // The name `write_atomic` writes through: the extension replaced by the given identifier.
 std::filesystem::path atomic_temp_name(const std::filesystem::path& target, std::string_view id);
 // Replaces the whole file in one step: a reader sees the old content or the new, never a part.
-// The target's folder must exist. A failed write leaves no temporary file behind.
+// The file and then its folder are flushed to the disk, so that after a power cut the new content
+// is there whenever a later change is. The target's folder must exist. A failed write leaves no
+// temporary file behind; a failed flush of the folder after the rename is still reported.
 Status write_atomic(const std::filesystem::path& target, std::span<const std::byte> bytes);
 Status write_atomic(const std::filesystem::path& target, std::string_view text);
 

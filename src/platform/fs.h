@@ -70,6 +70,10 @@ enum class Share {
 // once with the platform's sharing error. `create` makes a missing file.
 Result<File> open_locked(const std::filesystem::path& path, Share share, bool create);
 
+// Flushes a folder's entries to the disk, so that a rename or creation inside it survives a power
+// cut. A file system that cannot flush folders counts as done.
+Status flush_directory(const std::filesystem::path& folder);
+
 // Renames over an existing file of the target's name, in one step.
 Status rename_replace(const std::filesystem::path& from, const std::filesystem::path& to);
 // Renames, failing when the target exists (a folder is never replaced).

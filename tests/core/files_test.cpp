@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/fs.h"
+#include "support/durability_trace.h"
 #include "support/test_world.h"
 
 namespace avrel {
@@ -72,6 +73,32 @@ TEST(Files, FailedWriteLeavesNoTemporaryFile) {
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().os_error(), EFBIG);
   EXPECT_TRUE(fs::is_empty(world.data_dir()));
+}
+
+// What reaches the disk, seen by tracing the launcher while it writes its check report.
+TEST(Files, WriteAtomicFlushesTheFileThenRenamesThenFlushesTheFolder) {
+  const auto strace = test::usable_strace();
+  if (!strace) GTEST_SKIP() << "strace cannot trace here";
+  test::TestWorld world;
+  const fs::path log = world.root() / "trace.log";
+  auto args = test::disk_call_trace_args(log);
+  args.insert(args.end(), {AVREL_LAUNCHER_EXE, "--verify"});
+  ASSERT_EQ(test::run_program(strace->string(), args).exit_code, 1);
+
+  const auto calls = test::read_disk_calls(log);
+  const fs::path report = world.data_dir() / "kiln-check.txt";
+  size_t rename = 0;
+  while (rename < calls.size() && !(calls[rename].is_rename() && calls[rename].paths.size() == 2 &&
+                                    calls[rename].paths[1] == report.string()))
+    ++rename;
+  ASSERT_LT(rename, calls.size()) << "no rename to " << report;
+  const fs::path temporary = calls[rename].paths[0];
+  EXPECT_EQ(temporary.parent_path(), world.data_dir());
+  const auto file_flush = test::find_flush(calls, temporary);
+  ASSERT_TRUE(file_flush) << "the temporary file was not flushed";
+  EXPECT_LT(*file_flush, rename);
+  EXPECT_TRUE(test::find_flush(calls, world.data_dir(), rename + 1))
+      << "the folder was not flushed after the rename";
 }
 
 TEST(Files, ReadTextFileTrimsMarksAndRejectsBadUtf8) {

@@ -126,6 +126,14 @@ Result<File> open_locked(const std::filesystem::path& path, Share share, bool cr
   return file;
 }
 
+Status flush_directory(const std::filesystem::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return fail_os(errno);
+  File owner = NativeAccess::adopt<File>(fd);
+  if (::fsync(fd) != 0 && errno != EINVAL) return fail_os(errno);
+  return {};
+}
+
 Status rename_replace(const std::filesystem::path& from, const std::filesystem::path& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) return fail_os(errno);
   return {};
