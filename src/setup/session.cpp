@@ -1,6 +1,7 @@
 #include "setup/session.h"
 
 #include <chrono>
+#include <set>
 #include <span>
 #include <string>
 #include <system_error>
@@ -49,6 +50,46 @@ Status swap_in(const MoveEntry& entry, std::string_view id) {
   if (auto s = create_folders(entry.live_path); !s) return s;
   if (auto s = platform::rename_noreplace(entry.live_path, backup); !s) return s;
   return platform::rename_noreplace(entry.pack_path, entry.live_path);
+}
+
+// Every folder whose entries the swap changed: where each live folder and pack folder lie, and
+// the personal folder with its staging folder. Flushed before "join.once" is written, so that after
+// a power cut the record of a swap is on disk whenever the swap is.
+Status flush_swapped_folders(const Layout& layout, std::string_view id) {
+  std::set<fs::path> folders;
+  for (const auto& entry : layout.moves) {
+    folders.insert(entry.live_path.parent_path());
+    folders.insert(entry.pack_path.parent_path());
+    folders.insert(backup_path(entry, id).parent_path());
+    folders.insert(entry.staging_root);
+  }
+  for (const auto& folder : folders)
+    if (auto s = platform::flush_directory(folder); !s) return s;
+  return {};
+}
+
+// A temporary name of `write_atomic` for the target: its stem, a dot and 32 lower-case hexadecimal
+// digits.
+bool is_temporary_of(const fs::path& name, std::string_view target) {
+  const std::string stem = fs::path(target).stem().string() + ".";
+  const std::string text = name.string();
+  if (text.size() != stem.size() + 32 || !text.starts_with(stem)) return false;
+  return text.find_first_not_of("0123456789abcdef", stem.size()) == std::string::npos;
+}
+
+// A process killed inside `write_atomic` leaves its temporary file behind. Nothing but the session
+// writes these two names, and only under the profile lock, which the caller holds: any such file
+// is stale.
+void remove_stale_temporaries(const fs::path& data_folder) {
+  std::error_code ec;
+  for (fs::directory_iterator it(data_folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path name = it->path().filename();
+    if (!is_temporary_of(name, kSessionFileName) && !is_temporary_of(name, kJoinFileName)) continue;
+    auto kind = platform::entry_kind(it->path());
+    if (!kind || *kind != platform::EntryKind::file) continue;
+    std::error_code ignored;
+    fs::remove(it->path(), ignored);
+  }
 }
 
 Status wait_for_game() {
@@ -132,12 +173,14 @@ Status launch_session(const Layout& layout, std::vector<platform::File>& held,
   held.clear();
   held = std::move(*modules);
 
+  if (auto s = flush_swapped_folders(layout, id); !s) return s;
   if (auto s = write_atomic(join_file(layout), join_text); !s) return s;
   if (auto s = open_target(kRunBonelabLink); !s) return s;
   return wait_for_game();
 }
 
 Status restore_session(const Layout& layout) {
+  remove_stale_temporaries(layout.session_file.parent_path());
   auto recorded = platform::exists_no_follow(layout.session_file);
   if (!recorded) return fail(std::move(recorded.error()));
   if (!*recorded) return {};

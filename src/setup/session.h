@@ -29,15 +29,17 @@ inline constexpr std::string_view kJoinStatusFileName = "join.status";
 std::filesystem::path backup_path(const MoveEntry& entry, std::string_view id);
 
 // Records the session, swaps the eight folders, verifies and holds the code modules (they replace
-// what `held` held), refuses unlisted files in "Mods", "Plugins" and "UserLibs", writes "join.once"
-// and starts BONELAB, waiting up to 240 tries for it to run. Nothing is undone on failure: once the
+// what `held` held), refuses unlisted files in "Mods", "Plugins" and "UserLibs", flushes the
+// swapped folders to the disk, writes "join.once" and starts BONELAB, waiting up to 240 tries for
+// it to run. Nothing is undone on failure: once the
 // record is written, the caller's restore puts back whatever moved.
 Status launch_session(const Layout& layout, std::vector<platform::File>& held,
                       const std::vector<Pack>& packs, std::string_view join_text);
 
 // Puts back what "session.json" records, in reverse order, then removes "join.once" and the
-// record. Succeeds at once without a record; a restore that stopped part-way resumes on the next
-// call, since restored entries have no backup left.
+// record. First removes the temporary files that a process killed while writing either of those
+// two left in the data folder. Succeeds at once without a record; a restore that stopped part-way
+// resumes on the next call, since restored entries have no backup left.
 Status restore_session(const Layout& layout);
 
 // The restore at start-up after a crash, under the profile lock; nothing to do without a record.
