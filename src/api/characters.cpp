@@ -84,9 +84,7 @@ std::string account_steam(const AccountDocument& document) {
 }
 
 const json& account_profiles(const AccountDocument& document) {
-  static const json empty = json::array();
-  const json& profiles = json_member(account_of(document), "Profiles");
-  return profiles.is_array() ? profiles : empty;
+  return json_elements(account_of(document), "Profiles");
 }
 
 std::vector<std::string> account_locked(const AccountDocument& document) {

@@ -28,6 +28,12 @@ const nlohmann::json& json_member(const nlohmann::json& value, std::string_view 
   return it == value.end() ? null : *it;
 }
 
+const nlohmann::json& json_elements(const nlohmann::json& value, std::string_view key) {
+  static const nlohmann::json none = nlohmann::json::array();
+  const nlohmann::json& member = json_member(value, key);
+  return member.is_array() ? member : none;
+}
+
 std::string_view json_str(const nlohmann::json& value, std::string_view key) {
   const nlohmann::json& member = json_member(value, key);
   return member.is_string() ? std::string_view(member.get_ref<const std::string&>())

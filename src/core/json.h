@@ -20,6 +20,8 @@ Result<std::string> write_json(const nlohmann::json& value);
 
 // The member `key` of an object; null when it is absent or `value` is no object.
 const nlohmann::json& json_member(const nlohmann::json& value, std::string_view key);
+// The member `key` of an object when it is an array; an empty array for anything else.
+const nlohmann::json& json_elements(const nlohmann::json& value, std::string_view key);
 // The string member `key` of an object; empty for anything else.
 std::string_view json_str(const nlohmann::json& value, std::string_view key);
 // The member `key` of an object when it is a non-negative integer; nothing for anything else

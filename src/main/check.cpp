@@ -18,8 +18,7 @@ Result<std::string> run_check(bool with_modules) {
   values.relay = json_member(*status, "relay");
   auto catalog = get_json("catalog.json");
   if (!catalog) return fail(std::move(catalog.error()));
-  const nlohmann::json& avatars = json_member(*catalog, "avatars");
-  values.avatars = avatars.is_array() ? avatars.size() : 0;
+  values.avatars = json_elements(*catalog, "avatars").size();
   auto packs = load_packs(*catalog);
   if (!packs) return fail(std::move(packs.error()));
   values.packs = packs->size();
