@@ -15,6 +15,8 @@ namespace avrel {
 
 inline constexpr uint32_t kBonelabAppId = 1592190;
 inline constexpr uint32_t kSteamVrAppId = 250820;
+// The image name (without ".exe") of SteamVR's server process, which runs while SteamVR does.
+inline constexpr std::string_view kSteamVrImageName = "vrserver";
 
 // The only Steam links the program opens.
 inline constexpr std::string_view kRunBonelabLink = "steam://rungameid/1592190";

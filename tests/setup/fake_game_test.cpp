@@ -50,6 +50,58 @@ TEST(FakeGame, LinkRecordedButGameKeptBack) {
                                 {.limit = std::chrono::milliseconds(300)}));
 }
 
+TEST(FakeGame, WithoutWordsReportsConnectedThenInGame) {
+  test::TestWorld world;
+  world.install_fake_game(world.root() / "BONELAB");
+  world.data_dir();
+  world.pace_fake_game_by_reports();
+  world.start_fake_game();
+  const fs::path status = world.data_dir() / "join.status";
+  ASSERT_TRUE(test::eventually([&] { return read_text_file(status) == "connected"; }));
+  // Paced: the next word waits for two reports after the last one.
+  world.count_status_report();
+  EXPECT_FALSE(test::eventually([&] { return read_text_file(status) != "connected"; },
+                                {.limit = std::chrono::milliseconds(200)}));
+  world.count_status_report();
+  EXPECT_TRUE(test::eventually([&] { return read_text_file(status) == "in-game"; }));
+  world.stop_fake_game(4);
+  EXPECT_FALSE(world.fake_game_running());
+}
+
+TEST(FakeSteamVr, StartedByItsLinkSeenAsVrserverAndStopped) {
+  test::TestWorld world;
+  world.install_fake_xdg_open();
+  world.install_fake_steamvr();
+  ASSERT_TRUE(open_target("steam://install/250820"));
+  EXPECT_EQ(world.wait_for_opened(1), std::vector<std::string>{"steam://install/250820"});
+  EXPECT_FALSE(test::eventually([&] { return world.fake_steamvr_running(); },
+                                {.limit = std::chrono::milliseconds(300)}))
+      << "installing starts nothing";
+
+  ASSERT_TRUE(open_target("steam://rungameid/250820"));
+  ASSERT_TRUE(world.wait_for_fake_steamvr(true));
+  EXPECT_TRUE(*is_process_running("vrserver"));
+  EXPECT_FALSE(world.fake_game_running()) << "SteamVR is not the game";
+  world.stop_fake_steamvr();
+  EXPECT_FALSE(*is_process_running("vrserver"));
+
+  world.set_steamvr_starts(false);
+  ASSERT_TRUE(open_target("steam://rungameid/250820"));
+  EXPECT_EQ(world.wait_for_opened(3).size(), 3u);
+  EXPECT_FALSE(test::eventually([&] { return world.fake_steamvr_running(); },
+                                {.limit = std::chrono::milliseconds(300)}));
+}
+
+TEST(FakeSteamVr, EndsWithItsWorld) {
+  {
+    test::TestWorld world;
+    world.install_fake_steamvr();
+    world.start_fake_steamvr();
+    ASSERT_TRUE(world.wait_for_fake_steamvr(true));
+  }
+  EXPECT_FALSE(*is_process_running("vrserver"));
+}
+
 // A game that outlives its test would fail the game checks of the tests after it.
 TEST(FakeGame, EndsByItselfWhenItsWorldIsGone) {
   test::TestWorld world;

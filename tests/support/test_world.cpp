@@ -16,6 +16,7 @@
 
 #include "core/desktop.h"
 #include "core/files.h"
+#include "setup/steam.h"
 #include "support/waiting.h"
 
 namespace avrel::test {
@@ -50,14 +51,16 @@ TestWorld::TestWorld() {
 }
 
 TestWorld::~TestWorld() {
-  // A game left running would make the next test's game check fail.
-  if (fake_game_running()) {
-    write_file(fake_game_control() / "quit", "0");
-    const std::string pid = read_file(fake_game_control() / "pid");
+  // A game or SteamVR left running would make the next test's process checks fail.
+  for (const auto& [control, image] : {std::pair(fake_game_control(), kBonelabImageName),
+                                       std::pair(fake_steamvr_control(), kSteamVrImageName)}) {
+    if (!is_process_running(image).value_or(false)) continue;
+    write_file(control / "quit", "0");
+    const std::string pid = read_file(control / "pid");
     if (process_alive(pid)) ::kill(std::stoi(pid), SIGKILL);
-    wait_for_fake_game(false);
+    eventually([&] { return !is_process_running(image).value_or(false); });
   }
-  if (owner_lock_ >= 0) ::close(owner_lock_);
+  for (int lock : owner_locks_) ::close(lock);
   ::setenv("PATH", old_path_.c_str(), 1);
   std::error_code ignored;
   // A test may leave read-only or linked entries; remove_all does not follow links.
@@ -100,6 +103,9 @@ for a in "$@"; do
   if [ "$a" = steam://rungameid/1592190 ] && [ -f '@CTL@/exe' ] && [ ! -e '@CTL@/no-start' ]; then
     "$(cat '@CTL@/exe')" '@CTL@' </dev/null >/dev/null 2>&1 &
   fi
+  if [ "$a" = steam://rungameid/250820 ] && [ -f '@VR@/vrserver.exe' ] && [ ! -e '@VR@/no-start' ]; then
+    '@VR@/vrserver.exe' '@VR@' </dev/null >/dev/null 2>&1 &
+  fi
 done
 exit @CODE@
 )sh";
@@ -109,6 +115,7 @@ exit @CODE@
   };
   put("@LOG@", opened_log().string());
   put("@CTL@", fake_game_control().string());
+  put("@VR@", fake_steamvr_control().string());
   put("@CODE@", std::to_string(exit_code));
   const fs::path script = bin_dir() / "xdg-open";
   write_file(script, text);
@@ -125,14 +132,72 @@ fs::path TestWorld::install_fake_game(const fs::path& game_dir) {
   fs::copy_file(AVREL_FAKE_GAME_EXE, exe, fs::copy_options::overwrite_existing);
   fs::permissions(exe, fs::perms::owner_all);
   write_file(fake_game_control() / "exe", exe.string());
-  if (owner_lock_ < 0) {
-    // Not inherited by the programs a test starts: only this process keeps the game alive.
-    const fs::path lock = fake_game_control() / "owner.lock";
-    owner_lock_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (owner_lock_ < 0 || ::flock(owner_lock_, LOCK_SH) != 0)
-      throw std::runtime_error("cannot lock " + lock.string());
-  }
+  hold_owner_lock(fake_game_control());
   return exe;
+}
+
+void TestWorld::hold_owner_lock(const fs::path& control) {
+  const fs::path lock = control / "owner.lock";
+  if (fs::exists(lock)) return;
+  fs::create_directories(control);
+  // Not inherited by the programs a test starts: only this process keeps the fake alive.
+  const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0 || ::flock(fd, LOCK_SH) != 0) throw std::runtime_error("cannot lock " + lock.string());
+  owner_locks_.push_back(fd);
+}
+
+fs::path TestWorld::fake_steamvr_control() const {
+  return root_ / "fake-steamvr";
+}
+
+void TestWorld::install_fake_steamvr() {
+  const fs::path exe = fake_steamvr_control() / "vrserver.exe";
+  fs::create_directories(fake_steamvr_control());
+  fs::copy_file(AVREL_FAKE_GAME_EXE, exe, fs::copy_options::overwrite_existing);
+  fs::permissions(exe, fs::perms::owner_all);
+  hold_owner_lock(fake_steamvr_control());
+}
+
+void TestWorld::set_steamvr_starts(bool starts) {
+  const fs::path marker = fake_steamvr_control() / "no-start";
+  if (starts)
+    fs::remove(marker);
+  else
+    write_file(marker, "");
+}
+
+void TestWorld::start_fake_steamvr() {
+  run_program("/bin/sh", {"-c", "\"$0\" \"$1\" </dev/null >/dev/null 2>&1 &",
+                          (fake_steamvr_control() / "vrserver.exe").string(),
+                          fake_steamvr_control().string()});
+}
+
+bool TestWorld::fake_steamvr_running() const {
+  return is_process_running(kSteamVrImageName).value_or(false);
+}
+
+bool TestWorld::wait_for_fake_steamvr(bool running) const {
+  return eventually([&] { return fake_steamvr_running() == running; });
+}
+
+void TestWorld::stop_fake_steamvr() {
+  if (!fake_steamvr_running()) return;
+  write_file(fake_steamvr_control() / "quit", "0");
+  wait_for_fake_steamvr(false);
+  fs::remove(fake_steamvr_control() / "quit");
+  fs::remove(fake_steamvr_control() / "pid");
+}
+
+void TestWorld::pace_fake_game_by_reports() {
+  write_file(fake_game_control() / "reports", "0");
+}
+
+void TestWorld::count_status_report() {
+  const fs::path count = fake_game_control() / "reports";
+  const long seen = std::atol(read_file(count).c_str());
+  // Replaced in one step: the game must never read half a number.
+  write_file(count.string() + ".next", std::to_string(seen + 1));
+  fs::rename(count.string() + ".next", count);
 }
 
 void TestWorld::set_game_starts(bool starts) {

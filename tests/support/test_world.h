@@ -33,7 +33,7 @@ class TestWorld {
   // Installs a fake "xdg-open" on PATH that appends each argument it gets, one per line, to
   // the file returned by opened_log(); it exits with `exit_code`. For "steam://rungameid/1592190"
   // it also starts the fake game, as Steam would, once one is installed and unless
-  // set_game_starts(false).
+  // set_game_starts(false); for "steam://rungameid/250820" the fake SteamVR, the same way.
   void install_fake_xdg_open(int exit_code = 0);
   std::filesystem::path opened_log() const;
   // The lines recorded so far, waiting up to a few seconds for `count` of them.
@@ -50,8 +50,14 @@ class TestWorld {
   // avrel_test_program), or one test's game would make another's check fail.
   std::filesystem::path install_fake_game(const std::filesystem::path& game_dir);
   void set_game_starts(bool starts);
-  // Words the game writes in turn to "join.status" when it next starts.
+  // Words the game writes in turn to "join.status" when it next starts, as the in-game module
+  // reports its progress; until this is called, "connected" then "in-game".
   void set_fake_game_status_words(const std::vector<std::string>& words);
+  // From the next start on, the game writes each word only once count_status_report() has been
+  // called twice since the word before, so that a reader that reports after each read has surely
+  // read every word, however slow the machine.
+  void pace_fake_game_by_reports();
+  void count_status_report();
   // Starts the installed game directly, without the link.
   void start_fake_game();
   // Waits up to a few seconds for the game to run, or to have ended; false when it did not.
@@ -64,11 +70,24 @@ class TestWorld {
   std::optional<std::string> fake_game_join_text() const;
   std::filesystem::path fake_game_control() const;
 
+  // The fake SteamVR: the fake game's program as "vrserver.exe" in its own control folder, so that
+  // the process check sees SteamVR's server. It runs until told to stop, and ends by itself like
+  // the game. The same resource lock applies.
+  void install_fake_steamvr();
+  void set_steamvr_starts(bool starts);
+  void start_fake_steamvr();
+  bool fake_steamvr_running() const;
+  bool wait_for_fake_steamvr(bool running) const;
+  void stop_fake_steamvr();
+  std::filesystem::path fake_steamvr_control() const;
+
  private:
+  void hold_owner_lock(const std::filesystem::path& control);
+
   std::filesystem::path root_;
   std::string old_path_;
-  // Held shared while this world lives; the fake game ends once it can take it.
-  int owner_lock_ = -1;
+  // Held shared while this world lives, one per fake program; each ends once it can take its own.
+  std::vector<int> owner_locks_;
 };
 
 void write_file(const std::filesystem::path& path, std::string_view content);

@@ -1,11 +1,17 @@
 // Stands in for BONELAB and its in-game module in tests. Installed as
 // <game folder>/BONELAB_Steam_Windows64.exe, so that the /proc scan lists it under the game's image
 // name, and started by the fake xdg-open (or by a test) with its control folder as only argument.
+// Installed as "vrserver.exe" it stands in for SteamVR's server instead: it only writes its pid and
+// runs until told to stop, under the same rules.
 //
 // The control folder, all written by TestWorld:
 //   pid           written by the game once it has looked at "join.once"
 //   join-seen     the text the game read from "join.once" (absent when there was none)
-//   status-words  words written in turn to "join.status", one per line, 50 ms apart
+//   status-words  words written in turn to "join.status", one per line, as the in-game module
+//                 reports its progress; without this file, "connected" then "in-game"
+//   reports       when present, the number of status reports a test has seen so far: each word is
+//                 then written once that number has grown by two since the last one, so that the
+//                 reader has surely read every word; without it, words come 50 ms apart
 //   quit          the game exits once this appears, with the code the file holds
 //   owner.lock    held shared by the test process that made the world, for as long as it lives
 // The game also exits by itself when its world's folder is gone (the control folder with it), when
@@ -23,6 +29,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/files.h"
 #include "setup/session.h"
@@ -56,6 +63,57 @@ bool owner_lives(int owner_lock) {
   return owner_lock < 0 || ::flock(owner_lock, LOCK_EX | LOCK_NB) != 0;
 }
 
+// When the game is told to stop or must stop by itself, with its exit code.
+class Ending {
+ public:
+  explicit Ending(const fs::path& control)
+      : control_(control),
+        owner_lock_(::open((control / "owner.lock").c_str(), O_RDONLY | O_CLOEXEC)) {}
+
+  bool due() {
+    if (fs::exists(control_ / "quit")) {
+      code = std::atoi(read_all(control_ / "quit").c_str());
+      return true;
+    }
+    if (fs::exists(control_) && owner_lives(owner_lock_)) return false;
+    code = 0;
+    return true;
+  }
+  int code = 3;
+
+ private:
+  fs::path control_;
+  int owner_lock_;
+};
+
+constexpr auto kLifetime = std::chrono::minutes(3);
+
+long reports_seen(const fs::path& control) {
+  return std::atol(read_all(control / "reports").c_str());
+}
+
+// The in-game module's progress, word by word.
+void report_status(const fs::path& control, const fs::path& data, Ending& ending) {
+  std::vector<std::string> words = {"connected", "in-game"};
+  if (fs::exists(control / "status-words")) {
+    words.clear();
+    std::ifstream list(control / "status-words");
+    for (std::string word; std::getline(list, word);) words.push_back(word);
+  }
+  const bool paced_by_reports = fs::exists(control / "reports");
+  for (const std::string& word : words) {
+    write_whole(data / avrel::kJoinStatusFileName, word);
+    if (!paced_by_reports) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      continue;
+    }
+    const long seen = reports_seen(control);
+    avrel::test::eventually([&] { return reports_seen(control) >= seen + 2 || ending.due(); },
+                            {.limit = kLifetime});
+    if (ending.due()) return;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -64,33 +122,22 @@ int main(int argc, char** argv) {
   const char* local = std::getenv("LOCALAPPDATA");
   if (!local) return 2;
   const fs::path data = fs::path(local) / avrel::kDataFolderName;
+  const bool steamvr = fs::path(argv[0]).filename() == "vrserver.exe";
+  Ending ending(control);
 
-  const fs::path join = data / avrel::kJoinFileName;
-  std::error_code ignored;
-  if (fs::exists(join))
-    write_whole(control / "join-seen", read_all(join));
-  else
-    fs::remove(control / "join-seen", ignored);
-  write_whole(control / "pid", std::to_string(::getpid()));
-
-  std::ifstream words(control / "status-words");
-  for (std::string word; std::getline(words, word);) {
-    write_whole(data / avrel::kJoinStatusFileName, word);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  if (steamvr) {
+    write_whole(control / "pid", std::to_string(::getpid()));
+  } else {
+    const fs::path join = data / avrel::kJoinFileName;
+    std::error_code ignored;
+    if (fs::exists(join))
+      write_whole(control / "join-seen", read_all(join));
+    else
+      fs::remove(control / "join-seen", ignored);
+    write_whole(control / "pid", std::to_string(::getpid()));
+    report_status(control, data, ending);
   }
 
-  const int owner_lock = ::open((control / "owner.lock").c_str(), O_RDONLY | O_CLOEXEC);
-  int code = 3;
-  avrel::test::eventually(
-      [&] {
-        if (fs::exists(control / "quit")) {
-          code = std::atoi(read_all(control / "quit").c_str());
-          return true;
-        }
-        if (fs::exists(control) && owner_lives(owner_lock)) return false;
-        code = 0;
-        return true;
-      },
-      {.limit = std::chrono::minutes(3)});
-  return code;
+  avrel::test::eventually([&] { return ending.due(); }, {.limit = kLifetime});
+  return ending.code;
 }
