@@ -316,6 +316,7 @@ std::chrono::steady_clock::time_point FakeClock::monotonic() {
 
 void FakeClock::sleep_for(std::chrono::milliseconds duration) {
   advance(duration);
+  if (on_sleep) on_sleep(duration);
   // Lets other threads run, as a real sleep would.
   std::this_thread::yield();
 }

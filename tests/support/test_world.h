@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -115,6 +116,11 @@ class FakeClock final : public Clock {
   void sleep_for(std::chrono::milliseconds duration) override;
   void advance(std::chrono::milliseconds duration);
   std::chrono::milliseconds slept() const;
+
+  // Called on the sleeping thread after each sleep has moved the clock, with the duration slept:
+  // where a test waits, in real time, for what another process must bring about meanwhile. Set it
+  // before the code under test runs.
+  std::function<void(std::chrono::milliseconds)> on_sleep;
 
  private:
   mutable std::mutex mutex_;
