@@ -5,29 +5,18 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/process.h"
 #include "support/test_world.h"
+#include "support/waiting.h"
 
 namespace avrel {
 namespace {
 namespace fs = std::filesystem;
-
-// Waits up to ten seconds of real time for the condition.
-bool within_seconds(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
 
 // A shell that writes its pid into `folder`, waits for a first line of input, then copies the
 // rest of its input and exits with 7. While it waits for that line it holds only what it was given.
@@ -56,7 +45,7 @@ TEST(ChildProcess, InputPipeOwnSessionAndNothingElseInherited) {
   auto child = start_reporter(world.root());
   ::close(leaky);
   ASSERT_TRUE(child) << child.error().chain_text();
-  ASSERT_TRUE(within_seconds([&] { return fs::exists(world.root() / "pid"); }));
+  ASSERT_TRUE(test::eventually([&] { return fs::exists(world.root() / "pid"); }));
 
   const fs::path proc = "/proc/" + own_pid(world.root());
   std::vector<std::string> fds;
@@ -84,7 +73,7 @@ TEST(ChildProcess, InputPipeOwnSessionAndNothingElseInherited) {
   input.close();
 
   std::optional<int> code;
-  ASSERT_TRUE(within_seconds([&] {
+  ASSERT_TRUE(test::eventually([&] {
     code = child->exit_code().value_or(std::nullopt);
     return code.has_value();
   }));
@@ -97,10 +86,10 @@ TEST(ChildProcess, EndedBySignalAndMissingProgram) {
   test::TestWorld world;
   auto child = start_reporter(world.root());
   ASSERT_TRUE(child);
-  ASSERT_TRUE(within_seconds([&] { return fs::exists(world.root() / "pid"); }));
+  ASSERT_TRUE(test::eventually([&] { return fs::exists(world.root() / "pid"); }));
   ::kill(std::stoi(own_pid(world.root())), SIGKILL);
   std::optional<int> code;
-  ASSERT_TRUE(within_seconds([&] {
+  ASSERT_TRUE(test::eventually([&] {
     code = child->exit_code().value_or(std::nullopt);
     return code.has_value();
   }));
@@ -115,11 +104,11 @@ TEST(ChildProcess, DroppedHandleLeavesNoZombie) {
   {
     auto child = start_reporter(world.root());
     ASSERT_TRUE(child);
-    ASSERT_TRUE(within_seconds([&] { return fs::exists(world.root() / "pid"); }));
+    ASSERT_TRUE(test::eventually([&] { return fs::exists(world.root() / "pid"); }));
     pid = own_pid(world.root());
   }
   // Dropping the handle closed the input, so the program ends; then nothing of it may remain.
-  EXPECT_TRUE(within_seconds([&] { return !fs::exists("/proc/" + pid); }))
+  EXPECT_TRUE(test::eventually([&] { return !fs::exists("/proc/" + pid); }))
       << test::read_file("/proc/" + pid + "/stat");
   EXPECT_EQ(test::read_file(world.root() / "input"), "");
 }
