@@ -16,6 +16,22 @@
 
 namespace avrel::test {
 
+// A session the fake knows, stored and put in force as a finished sign-in leaves it; gives its
+// key.
+inline std::string sign_in_at(FakeBackend& backend, const std::string& steam = kFakeSteamId,
+                              int64_t seconds_left = 3600) {
+  const auto expires = static_cast<uint64_t>(unix_now() + seconds_left);
+  const std::string key = backend.open_session(steam, expires);
+  AuthSession session;
+  session.session_key = key;
+  session.steam_id = steam;
+  session.display_name = kFakeNick;
+  session.expires_at = expires;
+  signed_in_session().replace(session);
+  EXPECT_TRUE(save_session_key(key));
+  return key;
+}
+
 class AccountWorld : public ::testing::Test {
  protected:
   AccountWorld() {
@@ -29,17 +45,9 @@ class AccountWorld : public ::testing::Test {
   }
   ~AccountWorld() override { (void)signed_in_session().take(); }
 
-  // A session the fake knows, stored and put in force as a finished sign-in leaves it.
+  // sign_in_at, with the key kept among the secrets that must never show in clear.
   std::string sign_in(const std::string& steam = kFakeSteamId, int64_t seconds_left = 3600) {
-    const auto expires = static_cast<uint64_t>(unix_now() + seconds_left);
-    const std::string key = backend.open_session(steam, expires);
-    AuthSession session;
-    session.session_key = key;
-    session.steam_id = steam;
-    session.display_name = kFakeNick;
-    session.expires_at = expires;
-    signed_in_session().replace(session);
-    EXPECT_TRUE(save_session_key(key));
+    const std::string key = sign_in_at(backend, steam, seconds_left);
     secrets.push_back(key);
     return key;
   }

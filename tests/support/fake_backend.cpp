@@ -168,6 +168,11 @@ class FakeBackend::State {
     accounts_[steam].profiles.push_back(std::move(profile));
   }
 
+  void lock_avatar(const std::string& steam, json barcode) {
+    std::lock_guard lock(mutex_);
+    accounts_[steam].locked.push_back(std::move(barcode));
+  }
+
   void refuse(const std::string& action, int status, std::string text) {
     std::lock_guard lock(mutex_);
     refusals_[action] = {status, std::move(text)};
@@ -479,6 +484,9 @@ std::string FakeBackend::open_session(const std::string& steam, uint64_t expires
 }
 void FakeBackend::add_profile(const std::string& steam, nlohmann::json profile) {
   state_->add_profile(steam, std::move(profile));
+}
+void FakeBackend::lock_avatar(const std::string& steam, nlohmann::json barcode) {
+  state_->lock_avatar(steam, std::move(barcode));
 }
 void FakeBackend::refuse(const std::string& action, int status, std::string text) {
   state_->refuse(action, status, std::move(text));

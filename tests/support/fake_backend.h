@@ -67,6 +67,8 @@ class FakeBackend {
   std::string open_session(const std::string& steam = kFakeSteamId, uint64_t expires = 0);
   // Adds a character to the account, as the characters API's "create" would.
   void add_profile(const std::string& steam, nlohmann::json profile);
+  // Puts a barcode in the account's "Locked": an avatar it may not take.
+  void lock_avatar(const std::string& steam, nlohmann::json barcode);
 
   // Makes one action refuse with this status and text: a characters action ("list", "create",
   // "delete", "propose", "module", "confirm"), or "challenge" or "ticket". An empty text refuses

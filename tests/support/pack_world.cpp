@@ -35,7 +35,7 @@ std::string_view folder_label(Folder folder) {
   return labels.at(static_cast<size_t>(folder));
 }
 
-PackWorld::PackWorld() {
+PackWorld::PackWorld(bool sample_packs) {
   const fs::path game = steam_.install_app(steam_.steam_dir(), kBonelabAppId);
   world_.install_fake_game(game);
   world_.install_fake_xdg_open();
@@ -61,6 +61,7 @@ PackWorld::PackWorld() {
   write_file(move(Folder::mods).live_path / "PlayerMod.dll", "the player's own mod");
 
   for (const auto& entry : layout_.moves) fs::create_directories(entry.pack_path);
+  if (!sample_packs) return;
   packs_ = {
       install_pack("melon.zip", {"version.dll", "MelonLoader/net6/MelonLoader.dll"}),
       install_pack("bonelib.zip", {"Mods/BoneLib.dll"}),

@@ -44,11 +44,11 @@ std::string_view folder_label(Folder folder);
 
 // The player's own files lie in six of the eight folders ("own-N.txt", "sub/deep/keep.bin" and an
 // empty "empty"), with "Mods/PlayerMod.dll" in the game's Mods; "UserLibs" and "FusionStaging" do
-// not exist. Every pack folder exists and holds what the packs list. The fake game and the fake
-// xdg-open are installed, so a launch starts the game.
+// not exist. Every pack folder exists and holds what the packs list, or nothing without the sample
+// packs. The fake game and the fake xdg-open are installed, so a launch starts the game.
 class PackWorld {
  public:
-  PackWorld();
+  explicit PackWorld(bool sample_packs = true);
   PackWorld(const PackWorld&) = delete;
   PackWorld& operator=(const PackWorld&) = delete;
 
@@ -57,7 +57,7 @@ class PackWorld {
   FakeSteam& steam() { return steam_; }
   const Layout& layout() const { return layout_; }
   const MoveEntry& move(Folder folder) const;
-  // melon.zip, bonelib.zip, fusion.zip, AvrelRP.dll, runtime6.zip and river.zip.
+  // The sample packs: melon.zip, bonelib.zip, fusion.zip, AvrelRP.dll, runtime6.zip and river.zip.
   const std::vector<Pack>& packs() const { return packs_; }
 
   // A pack whose items are written where it installs them ("file:item" each), with their digests.

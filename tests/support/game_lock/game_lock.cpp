@@ -1,35 +1,9 @@
-// Linked into every test program whose tests start the fake game or check that BONELAB is closed.
-// The process check sees the whole machine, so such test processes run one at a time machine-wide,
-// also across separate checkouts whose suites run at once. ctest's resource lock only orders the
-// tests of one run; this lock, held for the life of the process, orders them all.
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
+// Linked into every test program whose tests start the fake game or check that BONELAB is closed,
+// and that has no main of its own: the lock (game_lock.h) is taken as the program starts.
+#include "support/game_lock/game_lock.h"
 
 namespace {
 
-// Listing the tests, as the build does to discover them, starts no game: it must not wait for
-// another checkout's suite to finish.
-bool only_lists_tests() {
-  std::ifstream in("/proc/self/cmdline", std::ios::binary);
-  const std::string args((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return args.find(std::string("--gtest_list_tests\0", 19)) != std::string::npos;
-}
-
-const int held = [] {
-  if (only_lists_tests()) return -1;
-  const auto path = std::filesystem::temp_directory_path() / "avrel-tests-bonelab.lock";
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd >= 0)
-    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-    }
-  return fd;
-}();
+const int held = avrel::test::hold_machine_game_lock();
 
 }  // namespace
