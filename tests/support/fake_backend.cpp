@@ -506,6 +506,12 @@ std::string FakeBackend::proof_for(const std::string& session_key, const std::st
   return hex_of(mac, size);
 }
 
+nlohmann::json FakeBackend::sample_character(const nlohmann::json& avatar) {
+  return {{"Id", "c-ada"},    {"First", "Ada"},   {"Last", "Lovelace"},
+          {"Avatar", avatar}, {"Job", "Docker"},  {"Balance", 500},
+          {"Wage", 25},       {"Interval", 1800}, {"Inventory", json::object()}};
+}
+
 nlohmann::json FakeBackend::sample_catalog() {
   return {{"avatars",
            json::array({

@@ -65,6 +65,9 @@ class FakeBackend {
 
   // A session the fake knows, as a finished sign-in would leave it; gives its key.
   std::string open_session(const std::string& steam = kFakeSteamId, uint64_t expires = 0);
+  // Ada Lovelace ("c-ada"), with that avatar; by default one of the sample catalog's.
+  static nlohmann::json sample_character(
+      const nlohmann::json& avatar = "Avrel.Sample.Avatar.Docker");
   // Adds a character to the account, as the characters API's "create" would.
   void add_profile(const std::string& steam, nlohmann::json profile);
   // Puts a barcode in the account's "Locked": an avatar it may not take.

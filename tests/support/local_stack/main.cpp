@@ -63,7 +63,11 @@ int main(int argc, char** argv) {
   options.sample_mods = true;
   avrel::test::FakeBackend backend(options);
   // The catalog the launcher compiles in; its avatar packs are among the generated packages.
-  backend.set_catalog(nlohmann::json::parse(avrel::compiled_catalog()));
+  const auto catalog = nlohmann::json::parse(avrel::compiled_catalog());
+  backend.set_catalog(catalog);
+  // A character to play with once signed in, with the catalog's first avatar after PolyBlank.
+  backend.add_profile(avrel::test::kFakeSteamId,
+                      avrel::test::FakeBackend::sample_character(catalog["avatars"][1]["barcode"]));
 
   const fs::path ca = folder / "ca.pem";
   const std::string routes = backend.routes();
@@ -87,7 +91,8 @@ int main(int argc, char** argv) {
             << "  AVREL_TEST_ROUTES=" << routes << "\n"
             << "  AVREL_TEST_ROOTS=" << ca.string() << "\n"
             << "Sign-in: the browser page has one button that signs in as "
-            << avrel::test::kFakeNick << " (" << avrel::test::kFakeSteamId << ").\n"
+            << avrel::test::kFakeNick << " (" << avrel::test::kFakeSteamId
+            << "), whose character is Ada Lovelace.\n"
             << std::flush;
 
   // Serves until the process is stopped.
