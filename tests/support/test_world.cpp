@@ -188,6 +188,10 @@ void TestWorld::stop_fake_steamvr() {
   fs::remove(fake_steamvr_control() / "pid");
 }
 
+void TestWorld::set_fake_game_lifetime(std::chrono::milliseconds least) {
+  write_file(fake_game_control() / "lifetime", std::to_string(least.count()));
+}
+
 void TestWorld::pace_fake_game_by_reports() {
   write_file(fake_game_control() / "reports", "0");
 }

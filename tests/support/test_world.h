@@ -67,6 +67,9 @@ class TestWorld {
   bool fake_game_running() const;
   // Tells the game to exit with `exit_code` and waits until it has.
   void stop_fake_game(int exit_code = 0);
+  // From the next start on, the game runs at least this long, told to stop or not: a launcher in
+  // another process looks for it only every half second, and must see it.
+  void set_fake_game_lifetime(std::chrono::milliseconds least);
   // What the game read from "join.once", once it has read it; nothing when it found no such file.
   std::optional<std::string> fake_game_join_text() const;
   std::filesystem::path fake_game_control() const;

@@ -13,6 +13,8 @@
 //                 then written once that number has grown by two since the last one, so that the
 //                 reader has surely read every word; without it, words come 50 ms apart
 //   quit          the game exits once this appears, with the code the file holds
+//   lifetime      when present, the least time in milliseconds the game runs, told to quit or not:
+//                 a launcher that looks for it every half second in another process must see it
 //   owner.lock    held shared by the test process that made the world, for as long as it lives
 // The game also exits by itself when its world's folder is gone (the control folder with it), when
 // the world's test process has ended (killed by a ctest time-out, its world stays behind), and
@@ -68,10 +70,12 @@ class Ending {
  public:
   explicit Ending(const fs::path& control)
       : control_(control),
-        owner_lock_(::open((control / "owner.lock").c_str(), O_RDONLY | O_CLOEXEC)) {}
+        owner_lock_(::open((control / "owner.lock").c_str(), O_RDONLY | O_CLOEXEC)),
+        earliest_(std::chrono::steady_clock::now() +
+                  std::chrono::milliseconds(std::atol(read_all(control / "lifetime").c_str()))) {}
 
   bool due() {
-    if (fs::exists(control_ / "quit")) {
+    if (fs::exists(control_ / "quit") && std::chrono::steady_clock::now() >= earliest_) {
       code = std::atoi(read_all(control_ / "quit").c_str());
       return true;
     }
@@ -84,6 +88,7 @@ class Ending {
  private:
   fs::path control_;
   int owner_lock_;
+  std::chrono::steady_clock::time_point earliest_;
 };
 
 constexpr auto kLifetime = std::chrono::minutes(3);
