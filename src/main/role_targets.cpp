@@ -1,12 +1,13 @@
 #include "main/role_targets.h"
 
 #include "api/credential_store.h"
+#include "setup/watcher.h"
 #include "ui/view/window_backend.h"
 
 namespace avrel {
 
 Status run_watcher_role() {
-  return fail("Surveillance de session absente de cette version");
+  return run_watcher();
 }
 
 // Keys retired in an earlier run are revoked beside the window.

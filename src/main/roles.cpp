@@ -7,6 +7,7 @@
 #include "main/check.h"
 #include "main/role_targets.h"
 #include "platform/fs.h"
+#include "setup/watcher.h"
 
 namespace avrel {
 
@@ -30,7 +31,7 @@ int run_role(const std::vector<std::string>& args) {
     case Role::watcher: {
       auto done = run_watcher_role();
       if (done) return 0;
-      (void)write_atomic(data / "kiln-watch-error.txt", done.error().chain_text());
+      (void)write_atomic(data / kWatchErrorFileName, done.error().chain_text());
       return 1;
     }
     case Role::check: {
