@@ -76,6 +76,10 @@ json PlayWorld::catalog_without_the_avatar() const {
   return catalog;
 }
 
+PlayRequest PlayWorld::request() const {
+  return {kFakeSteamId, character_};
+}
+
 std::string PlayWorld::join_message() const {
   return JoinMessage{"Ada", "Lovelace", character_["Avatar"].get<std::string>(),
                      std::string(64, 'e'), kFakeSteamId}

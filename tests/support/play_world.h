@@ -14,6 +14,7 @@
 
 #include "setup/layout.h"
 #include "setup/pack.h"
+#include "setup/play.h"
 #include "support/fake_backend.h"
 #include "support/pack_world.h"
 #include "support/test_seam.h"
@@ -46,6 +47,7 @@ class PlayWorld {
   // The character on the account, as the backend lists it, with the catalog's first avatar after
   // PolyBlank.
   const nlohmann::json& character() const { return character_; }
+  PlayRequest request() const;
   // The join message the play flow would form for the character, with a ticket of the right form.
   std::string join_message() const;
 
