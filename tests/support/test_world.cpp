@@ -32,6 +32,34 @@ bool process_alive(const std::string& pid) {
   return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
 }
 
+// The marker that keeps a fake program's Steam link from starting it.
+void set_started_by_link(const fs::path& control, bool starts) {
+  const fs::path marker = control / "no-start";
+  if (starts)
+    fs::remove(marker);
+  else
+    write_file(marker, "");
+}
+
+// Starts a fake program with its control folder in the background, with no tie to this process.
+void start_in_background(const std::string& exe, const fs::path& control) {
+  run_program("/bin/sh",
+              {"-c", "\"$0\" \"$1\" </dev/null >/dev/null 2>&1 &", exe, control.string()});
+}
+
+bool seen_running(std::string_view image) {
+  return is_process_running(image).value_or(false);
+}
+
+// Tells a fake program to exit and waits until the process check no longer sees it.
+void stop_fake(const fs::path& control, std::string_view image, int exit_code) {
+  if (!seen_running(image)) return;
+  write_file(control / "quit", std::to_string(exit_code));
+  eventually([&] { return !seen_running(image); });
+  fs::remove(control / "quit");
+  fs::remove(control / "pid");
+}
+
 }  // namespace
 
 TestWorld::TestWorld() {
@@ -54,11 +82,11 @@ TestWorld::~TestWorld() {
   // A game or SteamVR left running would make the next test's process checks fail.
   for (const auto& [control, image] : {std::pair(fake_game_control(), kBonelabImageName),
                                        std::pair(fake_steamvr_control(), kSteamVrImageName)}) {
-    if (!is_process_running(image).value_or(false)) continue;
+    if (!seen_running(image)) continue;
     write_file(control / "quit", "0");
     const std::string pid = read_file(control / "pid");
     if (process_alive(pid)) ::kill(std::stoi(pid), SIGKILL);
-    eventually([&] { return !is_process_running(image).value_or(false); });
+    eventually([&] { return !seen_running(image); });
   }
   for (int lock : owner_locks_) ::close(lock);
   ::setenv("PATH", old_path_.c_str(), 1);
@@ -159,21 +187,15 @@ void TestWorld::install_fake_steamvr() {
 }
 
 void TestWorld::set_steamvr_starts(bool starts) {
-  const fs::path marker = fake_steamvr_control() / "no-start";
-  if (starts)
-    fs::remove(marker);
-  else
-    write_file(marker, "");
+  set_started_by_link(fake_steamvr_control(), starts);
 }
 
 void TestWorld::start_fake_steamvr() {
-  run_program("/bin/sh", {"-c", "\"$0\" \"$1\" </dev/null >/dev/null 2>&1 &",
-                          (fake_steamvr_control() / "vrserver.exe").string(),
-                          fake_steamvr_control().string()});
+  start_in_background((fake_steamvr_control() / "vrserver.exe").string(), fake_steamvr_control());
 }
 
 bool TestWorld::fake_steamvr_running() const {
-  return is_process_running(kSteamVrImageName).value_or(false);
+  return seen_running(kSteamVrImageName);
 }
 
 bool TestWorld::wait_for_fake_steamvr(bool running) const {
@@ -181,11 +203,7 @@ bool TestWorld::wait_for_fake_steamvr(bool running) const {
 }
 
 void TestWorld::stop_fake_steamvr() {
-  if (!fake_steamvr_running()) return;
-  write_file(fake_steamvr_control() / "quit", "0");
-  wait_for_fake_steamvr(false);
-  fs::remove(fake_steamvr_control() / "quit");
-  fs::remove(fake_steamvr_control() / "pid");
+  stop_fake(fake_steamvr_control(), kSteamVrImageName, 0);
 }
 
 void TestWorld::set_fake_game_lifetime(std::chrono::milliseconds least) {
@@ -205,11 +223,7 @@ void TestWorld::count_status_report() {
 }
 
 void TestWorld::set_game_starts(bool starts) {
-  const fs::path marker = fake_game_control() / "no-start";
-  if (starts)
-    fs::remove(marker);
-  else
-    write_file(marker, "");
+  set_started_by_link(fake_game_control(), starts);
 }
 
 void TestWorld::set_fake_game_status_words(const std::vector<std::string>& words) {
@@ -219,15 +233,13 @@ void TestWorld::set_fake_game_status_words(const std::vector<std::string>& words
 }
 
 void TestWorld::start_fake_game() {
-  const std::string exe = read_file(fake_game_control() / "exe");
-  run_program("/bin/sh", {"-c", "\"$0\" \"$1\" </dev/null >/dev/null 2>&1 &", exe,
-                          fake_game_control().string()});
+  start_in_background(read_file(fake_game_control() / "exe"), fake_game_control());
 }
 
 // The process check sees the game before its first instruction runs, so the check decides whether
 // it runs; its pid file says only that it has read "join.once".
 bool TestWorld::fake_game_running() const {
-  return is_process_running(kBonelabImageName).value_or(false);
+  return seen_running(kBonelabImageName);
 }
 
 bool TestWorld::wait_for_fake_game(bool running) const {
@@ -235,11 +247,7 @@ bool TestWorld::wait_for_fake_game(bool running) const {
 }
 
 void TestWorld::stop_fake_game(int exit_code) {
-  if (!fake_game_running()) return;
-  write_file(fake_game_control() / "quit", std::to_string(exit_code));
-  wait_for_fake_game(false);
-  fs::remove(fake_game_control() / "quit");
-  fs::remove(fake_game_control() / "pid");
+  stop_fake(fake_game_control(), kBonelabImageName, exit_code);
 }
 
 std::optional<std::string> TestWorld::fake_game_join_text() const {
