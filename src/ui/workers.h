@@ -1,0 +1,39 @@
+// The bodies of the window's background jobs. Each runs on a detached thread of its own with
+// only its own data, the channel and the engine's calls; a busy job ends with exactly one
+// `JobDone`, and every job asks for a frame after its last message. A send that fails because the
+// window is gone is ignored.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "solo/subscribed_mod.h"
+#include "ui/job_link.h"
+#include "ui/redraw.h"
+#include "ui/ui_message.h"
+
+namespace avrel {
+
+// The characters request of the body for the expected account (empty: any, signing in when
+// needed), sending `Account`. A first load also finishes a crashed session first, and fetches,
+// checks and sends the backend's catalog.
+void job_refresh_account(const JobLink& link, std::string expected_account, nlohmann::json body,
+                         bool first_load);
+
+// Sends the server's "status.json", or {"error": true} when the fetch fails. Sends no `JobDone`.
+void job_poll_server_status(const UiSender& sender, const Redraw& redraw);
+
+// Sends the token's mod.io subscriptions and stores the token for the signed-in account when it
+// may be.
+void job_load_subscriptions(const JobLink& link, std::string token, std::string expected_account);
+
+// Installs the subscriptions that are not installed yet, reporting through the window's sink.
+void job_install_solo_mods(const JobLink& link, std::string token,
+                           std::vector<SubscribedMod> subscriptions);
+
+// Sends a proposal's characters request and tells whether the backend took it.
+void job_submit_proposal(const JobLink& link, std::string expected_account, nlohmann::json body);
+
+}  // namespace avrel
