@@ -1,9 +1,14 @@
 #include "ui/launcher_app.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "core/clock.h"
 #include "core/files.h"
 #include "core/json.h"
 #include "core/path_safety.h"
+#include "ui/compiled_assets.h"
+#include "ui/embedded_image.h"
 
 namespace avrel {
 
@@ -35,6 +40,17 @@ LauncherApp::LauncherApp(std::pair<UiSender, UiReceiver> channel, TextureHandle 
       catalog(std::move(compiled_catalog)),
       autoplay(play_option),
       signed_out(signed_out_marker) {}
+
+LauncherApp new_launcher_app(Textures& textures, bool play_option, bool signed_out_marker) {
+  auto catalog = read_json(compiled_catalog());
+  if (!catalog) {
+    std::fprintf(stderr, "catalogue intégré: %s\n", catalog.error().chain_text().c_str());
+    std::abort();
+  }
+  const TextureHandle logo = textures.upload("logo", decode_embedded_image(compiled_logo()));
+  const TextureHandle poster = textures.upload("poster", decode_embedded_image(compiled_poster()));
+  return LauncherApp(logo, poster, std::move(*catalog), play_option, signed_out_marker);
+}
 
 std::optional<std::filesystem::path> selected_file(std::string_view account) {
   std::string name = "selected-" + std::string(account) + ".txt";

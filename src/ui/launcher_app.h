@@ -78,6 +78,11 @@ struct LauncherApp {
               CatalogDocument compiled_catalog, bool play_option, bool signed_out_marker);
 };
 
+// The state as the window opens: the compiled-in logo and poster decoded and uploaded as "logo"
+// and "poster", and the compiled-in catalog in use. A compiled-in catalog that does not parse
+// stops the program with "catalogue intégré", as a picture that does not decode does.
+LauncherApp new_launcher_app(Textures& textures, bool play_option, bool signed_out_marker);
+
 // The remembered character of an account: "selected-{account}.txt" in the data folder; nothing
 // when the account's text would make that name a path, or a name Windows refuses.
 std::optional<std::filesystem::path> selected_file(std::string_view account);

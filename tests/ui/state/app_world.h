@@ -9,9 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "support/waiting.h"
 #include "fake_toolkit.h"
 #include "support/account_world.h"
+#include "support/waiting.h"
 #include "ui/frame.h"
 #include "ui/launcher_app.h"
 

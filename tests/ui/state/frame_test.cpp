@@ -8,6 +8,7 @@
 #include "app_world.h"
 #include "core/files.h"
 #include "support/fake_modio.h"
+#include "ui/compiled_assets.h"
 #include "ui/jobs.h"
 
 namespace avrel {
@@ -48,6 +49,21 @@ TEST_F(Frame, StartsAsTheWindowOpens) {
   EXPECT_EQ(app.logo_texture.width, 4u);
   EXPECT_EQ(app.poster_texture.width, 8u);
   EXPECT_EQ(static_cast<unsigned>(Page::SoloMods), 3u);
+}
+
+TEST_F(Frame, OpensWithTheCompiledInPicturesAndCatalog) {
+  write_file(world.data_dir() / kSignedOutFile, "1");
+  test::FakeToolkit fresh;
+  const LauncherApp opened = new_launcher_app(fresh.textures(), true, true);
+  const auto& uploads = fresh.fake_textures().uploads;
+  ASSERT_EQ(uploads.size(), 2u);
+  EXPECT_EQ(uploads[0].name, "logo");
+  EXPECT_EQ(opened.logo_texture, (TextureHandle{uploads[0].texture.id, 1293, 1216}));
+  EXPECT_EQ(uploads[1].name, "poster");
+  EXPECT_EQ(opened.poster_texture, (TextureHandle{uploads[1].texture.id, 1774, 887}));
+  EXPECT_EQ(opened.catalog, json::parse(compiled_catalog()));
+  EXPECT_EQ(opened.catalog["avatars"].size(), 52u);
+  EXPECT_TRUE(opened.autoplay && opened.signed_out);
 }
 
 TEST_F(Frame, AppliesEveryQueuedMessageInOrderInOneFrame) {
