@@ -4,16 +4,25 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 
 namespace avrel {
 
-RgbaImage decode_embedded_image(std::string_view bytes) {
+Result<RgbaImage> decode_compiled_picture(std::string_view bytes) {
   // Compiled-in pictures are trusted data; the side bound only has to let the largest through.
   constexpr uint32_t kMaxSide = 16384;
   auto image = decode_image(std::as_bytes(std::span(bytes.data(), bytes.size())), kMaxSide);
   if (!image) {
     const char* why = stbi_failure_reason();
-    std::fprintf(stderr, "image intégrée: %s\n", why ? why : "format inconnu");
+    return fail(Error(why ? why : "format inconnu"));
+  }
+  return std::move(*image);
+}
+
+RgbaImage decode_embedded_image(std::string_view bytes) {
+  auto image = decode_compiled_picture(bytes);
+  if (!image) {
+    std::fprintf(stderr, "image intégrée: %s\n", image.error().message().c_str());
     std::abort();
   }
   return std::move(*image);

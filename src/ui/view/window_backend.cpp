@@ -295,6 +295,10 @@ Result<std::unique_ptr<WindowBackend>> WindowBackend::open(const WindowOptions& 
   glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
   glfwWindowHint(GLFW_DECORATED, GLFW_FALSE);
   glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+  if (!options.app_name.empty()) {
+    glfwWindowHintString(GLFW_X11_CLASS_NAME, options.app_name.c_str());
+    glfwWindowHintString(GLFW_X11_INSTANCE_NAME, options.app_name.c_str());
+  }
   impl->window =
       glfwCreateWindow(options.width, options.height, options.title.c_str(), nullptr, nullptr);
   if (!impl->window) return fail(Error(glfw_error_text()));
@@ -321,9 +325,9 @@ Result<std::unique_ptr<WindowBackend>> WindowBackend::open(const WindowOptions& 
   // Ours first: the platform backend chains to the callbacks it finds.
   glfwSetMouseButtonCallback(window, [](GLFWwindow* w, int button, int action, int) {
     // Without a known place the press takes the pointer the frame reads.
-    Impl* impl = impl_of(w);
-    if (button == GLFW_MOUSE_BUTTON_LEFT && action == GLFW_PRESS && !impl->pressed_at)
-      impl->pressed_at = impl->pointer_at;
+    Impl* self = impl_of(w);
+    if (button == GLFW_MOUSE_BUTTON_LEFT && action == GLFW_PRESS && !self->pressed_at)
+      self->pressed_at = self->pointer_at;
     note_input(w);
   });
   glfwSetScrollCallback(window, [](GLFWwindow* w, double, double) { note_input(w); });
@@ -337,6 +341,11 @@ Result<std::unique_ptr<WindowBackend>> WindowBackend::open(const WindowOptions& 
   });
   glfwSetWindowPosCallback(window, [](GLFWwindow* w, int, int) { impl_of(w)->pointer_at.reset(); });
   glfwSetWindowRefreshCallback(window, [](GLFWwindow* w) { note_input(w); });
+  // A new size, or the window manager maximising, minimising or restoring: a frame at once, not
+  // at the next deadline.
+  glfwSetWindowSizeCallback(window, [](GLFWwindow* w, int, int) { note_input(w); });
+  glfwSetWindowMaximizeCallback(window, [](GLFWwindow* w, int) { note_input(w); });
+  glfwSetWindowIconifyCallback(window, [](GLFWwindow* w, int) { note_input(w); });
 
   glfwMakeContextCurrent(window);
   glfwSwapInterval(1);
@@ -444,8 +453,21 @@ void WindowBackend::focus() {
 WindowFrame WindowBackend::frame() const {
   return impl_->current_frame();
 }
+bool WindowBackend::minimised() const {
+  return glfwGetWindowAttrib(impl_->window, GLFW_ICONIFIED) == GLFW_TRUE;
+}
+void WindowBackend::restore() {
+  glfwRestoreWindow(impl_->window);
+}
+bool WindowBackend::raise() {
+  glfwFocusWindow(impl_->window);
+  return true;
+}
+void WindowBackend::set_floating(bool floating) {
+  glfwSetWindowAttrib(impl_->window, GLFW_FLOATING, floating ? GLFW_TRUE : GLFW_FALSE);
+}
 
-Texture WindowBackend::upload_texture(const RgbaImage& image) {
+TextureHandle WindowBackend::upload_texture(const RgbaImage& image) {
   std::vector<uint8_t> pixels = image.pixels;
   premultiply(pixels);
   GLuint id = 0;
@@ -461,21 +483,9 @@ Texture WindowBackend::upload_texture(const RgbaImage& image) {
   return {id, image.width, image.height};
 }
 
-void WindowBackend::release_texture(const Texture& texture) {
+void WindowBackend::release_texture(const TextureHandle& texture) {
   const auto id = GLuint(texture.id);
   if (id) glDeleteTextures(1, &id);
 }
 
 }  // namespace avrel::view
-
-namespace avrel {
-
-Status run_window(const std::vector<std::string>& /*args*/) {
-  // Whether a window can be opened here at all: the toolkit starts and stops again.
-  if (!glfwInit())
-    return fail(Error(view::glfw_error_text()).context("Impossible d’ouvrir la fenêtre"));
-  glfwTerminate();
-  return fail("La fenêtre du lanceur est absente de cette version");
-}
-
-}  // namespace avrel

@@ -17,6 +17,7 @@
 
 #include "core/error.h"
 #include "core/image.h"
+#include "ui/toolkit.h"
 #include "ui/view/geometry.h"
 #include "ui/view/widgets.h"
 #include "ui/view/window_chrome.h"
@@ -25,20 +26,13 @@
 namespace avrel::view {
 
 struct WindowOptions {
+  std::string app_name;  // the window's class on the desktop
   std::string title;
   int width = 0;  // inner size in points
   int height = 0;
   int min_width = 0;
   int min_height = 0;
   std::optional<RgbaImage> icon;  // straight RGBA
-};
-
-// A texture on the GPU; `id` is what the painter's image calls take.
-struct Texture {
-  uint64_t id = 0;
-  uint32_t width = 0;
-  uint32_t height = 0;
-  void* im_id() const { return reinterpret_cast<void*>(static_cast<uintptr_t>(id)); }
 };
 
 // Asks the window for a frame from any thread. Copies share one state; once the window is shut
@@ -86,9 +80,18 @@ class WindowBackend final : public WindowCommands {
   void focus();
   WindowFrame frame() const;
 
-  // Linear filtering, clamped edges, no mipmaps; the pixels are premultiplied on the way.
-  Texture upload_texture(const RgbaImage& image);
-  void release_texture(const Texture& texture);
+  // For bringing the window to the front: whether it is minimised, out of that state, asking
+  // for the input focus (the desktop gives no answer here, so it counts as granted), and the
+  // band above the other windows.
+  bool minimised() const;
+  void restore();
+  bool raise();
+  void set_floating(bool floating);
+
+  // Linear filtering, clamped edges, no mipmaps; the pixels are premultiplied on the way. The
+  // handle's id is the GL texture, which the painter's image calls take.
+  TextureHandle upload_texture(const RgbaImage& image);
+  void release_texture(const TextureHandle& texture);
 
   struct Impl;
 
@@ -98,10 +101,3 @@ class WindowBackend final : public WindowCommands {
 };
 
 }  // namespace avrel::view
-
-namespace avrel {
-
-// Runs the window until the player closes it.
-Status run_window(const std::vector<std::string>& args);
-
-}  // namespace avrel
