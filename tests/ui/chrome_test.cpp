@@ -6,24 +6,14 @@
 #include <vector>
 
 #include "imgui_frame.h"
+#include "recording_window.h"
 #include "ui/compiled_assets.h"
 #include "ui/embedded_image.h"
 
 namespace avrel::view {
 namespace {
 
-struct RecordingWindow final : WindowCommands {
-  std::vector<std::string> asked;
-  void start_move() override { asked.push_back("move"); }
-  void start_resize(ResizeEdge edge) override {
-    asked.push_back("resize " + std::to_string(int(edge)));
-  }
-  void set_minimised() override { asked.push_back("minimise"); }
-  void set_maximised(bool maximised) override {
-    asked.push_back(maximised ? "maximise" : "restore");
-  }
-  void close() override { asked.push_back("close"); }
-};
+using test::RecordingWindow;
 
 PointerFrame at(float x, float y) {
   PointerFrame p;
