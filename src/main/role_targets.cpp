@@ -2,7 +2,7 @@
 
 #include "api/credential_store.h"
 #include "setup/watcher.h"
-#include "ui/view/window_backend.h"
+#include "ui/view/launcher_window.h"
 
 namespace avrel {
 

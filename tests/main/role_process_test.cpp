@@ -15,8 +15,10 @@ TEST(RoleProcess, WindowThatCannotOpenWritesItsFileAndExitsZero) {
   ::unsetenv("WAYLAND_DISPLAY");
   const auto r = test::run_launcher({});
   EXPECT_EQ(r.exit_code, 0) << r.output;
+  // The toolkit's own message, alone ("X11: The DISPLAY environment variable is missing").
   const std::string text = test::read_file(world.data_dir() / "kiln-window-error.txt");
-  EXPECT_EQ(text, "Impossible d’ouvrir la fenêtre");
+  EXPECT_NE(text.find("DISPLAY"), std::string::npos) << text;
+  EXPECT_EQ(text.find('\n'), std::string::npos) << text;
 }
 
 TEST(RoleProcess, CheckFailureWritesErrFormAndExitsOne) {
