@@ -1,7 +1,9 @@
 #include "support/x_display.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -9,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -43,6 +46,29 @@ void stop(pid_t pid) {
   }
   ::kill(pid, SIGKILL);
   ::waitpid(pid, nullptr, 0);
+}
+
+// The window's title: _NET_WM_NAME in UTF-8 when set, else WM_NAME as it stands (a title outside
+// Latin-1 is written there in compound text).
+std::optional<std::string> title_of(Display* d, Window w) {
+  const Atom net_name = XInternAtom(d, "_NET_WM_NAME", False);
+  const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(d, w, net_name, 0, 1024, False, utf8, &type, &format, &count, &after,
+                         &data) == Success &&
+      data) {
+    std::string title(reinterpret_cast<char*>(data), count);
+    XFree(data);
+    if (type == utf8) return title;
+  }
+  char* name = nullptr;
+  if (!XFetchName(d, w, &name) || !name) return std::nullopt;
+  std::string title(name);
+  XFree(name);
+  return title;
 }
 
 }  // namespace
@@ -124,6 +150,49 @@ int XDisplay::xdotool(const std::vector<std::string>& args) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+void XDisplay::move_to(int x, int y) {
+  xdotool({"mousemove", std::to_string(x), std::to_string(y)});
+}
+
+XDisplay::Geometry XDisplay::drag(unsigned long window, int x0, int y0, int x1, int y1, int steps,
+                                  const std::function<bool(const Geometry&)>& reached) {
+  move_to(x0, y0);
+  xdotool({"mousedown", "1"});
+  for (int step = 1; step <= steps; ++step)
+    move_to(x0 + (x1 - x0) * step / steps, y0 + (y1 - y0) * step / steps);
+  for (int i = 0; i < 500 && !reached(geometry(window)); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  xdotool({"mouseup", "1"});
+  return geometry(window);
+}
+
+uint64_t XDisplay::cursor_digest() {
+  XFixesCursorImage* image = XFixesGetCursorImage(dpy(connection_));
+  if (!image) return 0;
+  uint64_t h = 14695981039346656037ull;
+  auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+  mix(image->width);
+  mix(image->height);
+  mix(image->xhot);
+  mix(image->yhot);
+  for (size_t i = 0; i < size_t(image->width) * image->height; ++i) mix(image->pixels[i]);
+  XFree(image);
+  return h;
+}
+
+std::optional<int> XDisplay::wait_exit(pid_t pid, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid) {
+      std::erase(children_, pid);
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
 unsigned long XDisplay::wait_for_window(const std::string& title) {
   Display* d = dpy(connection_);
   for (int i = 0; i < 2000; ++i) {
@@ -132,13 +201,9 @@ unsigned long XDisplay::wait_for_window(const std::string& title) {
     while (!todo.empty()) {
       const Window w = todo.back();
       todo.pop_back();
-      char* name = nullptr;
-      if (XFetchName(d, w, &name) && name) {
-        const bool match = title == name;
-        XFree(name);
+      if (title_of(d, w) == title) {
         XWindowAttributes attributes;
-        if (match && XGetWindowAttributes(d, w, &attributes) && attributes.map_state == IsViewable)
-          return w;
+        if (XGetWindowAttributes(d, w, &attributes) && attributes.map_state == IsViewable) return w;
       }
       Window root, parent, *kids = nullptr;
       unsigned int count = 0;
@@ -150,6 +215,35 @@ unsigned long XDisplay::wait_for_window(const std::string& title) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return 0;
+}
+
+std::vector<unsigned long> XDisplay::cardinals(unsigned long window, const std::string& property,
+                                               size_t count) {
+  Display* d = dpy(connection_);
+  Atom type = None;
+  int format = 0;
+  unsigned long got = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<unsigned long> values;
+  if (XGetWindowProperty(d, window, XInternAtom(d, property.c_str(), False), 0, long(count), False,
+                         XA_CARDINAL, &type, &format, &got, &after, &data) == Success &&
+      data) {
+    // Xlib hands 32-bit items as longs.
+    const auto* items = reinterpret_cast<const unsigned long*>(data);
+    if (type == XA_CARDINAL && format == 32) values.assign(items, items + got);
+    XFree(data);
+  }
+  return values;
+}
+
+std::string XDisplay::window_class(unsigned long window) {
+  XClassHint hint{};
+  if (!XGetClassHint(dpy(connection_), window, &hint)) return {};
+  std::string text = std::string(hint.res_name ? hint.res_name : "") + "/" +
+                     (hint.res_class ? hint.res_class : "");
+  if (hint.res_name) XFree(hint.res_name);
+  if (hint.res_class) XFree(hint.res_class);
+  return text;
 }
 
 XDisplay::Geometry XDisplay::geometry(unsigned long window) {

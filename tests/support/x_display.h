@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,7 +29,7 @@ class XDisplay {
 
   // Starts a program with DISPLAY set; it is killed when this display ends.
   pid_t start(const std::string& program, const std::vector<std::string>& args = {});
-  // Waits up to 20 s for a mapped window with that exact title; 0 when none came.
+  // Waits up to 20 s for a mapped window with that exact title (UTF-8); 0 when none came.
   unsigned long wait_for_window(const std::string& title);
   // The window's inner area on the screen.
   struct Geometry {
@@ -36,6 +37,11 @@ class XDisplay {
     bool viewable = false;
   };
   Geometry geometry(unsigned long window);
+  // Up to `count` items of a CARDINAL property of the window (_NET_WM_ICON: width, height, …).
+  std::vector<unsigned long> cardinals(unsigned long window, const std::string& property,
+                                       size_t count);
+  // WM_CLASS as "name/class"; empty when unset.
+  std::string window_class(unsigned long window);
 
   // The screen's pixels in a rectangle, RGBA rows.
   RgbaImage capture(int x, int y, int width, int height);
@@ -46,6 +52,23 @@ class XDisplay {
 
   // Runs xdotool with these arguments and waits for it; its exit code.
   int xdotool(const std::vector<std::string>& args);
+  // Moves the pointer to a screen point.
+  void move_to(int x, int y);
+  // Presses at a screen point and moves to another in `steps`, then holds the button until the
+  // window's geometry satisfies `reached` (for up to 5 s) before letting go: a window that
+  // follows the pointer does so only while the button is down, and a busy machine may draw the
+  // moves late. The geometry once the button is up.
+  Geometry drag(unsigned long window, int x0, int y0, int x1, int y1, int steps,
+                const std::function<bool(const Geometry&)>& reached);
+
+  // What the pointer looks like now (the cursor image's size, hot spot and pixels, hashed): two
+  // shapes are told apart by comparing these.
+  uint64_t cursor_digest();
+
+  // Waits up to `limit` for a program started here to end; its exit code, or nothing when it
+  // is still running (it is then stopped with the display).
+  std::optional<int> wait_exit(pid_t pid,
+                               std::chrono::milliseconds limit = std::chrono::seconds(20));
 
  private:
   std::string name_;

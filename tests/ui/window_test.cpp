@@ -41,22 +41,10 @@ struct DemoWindow {
   std::string sx(int window_x) const { return std::to_string(x(window_x)); }
   std::string sy(int window_y) const { return std::to_string(y(window_y)); }
   uint32_t wait(int wx, int wy, uint32_t rgb) { return display.wait_for_pixel(x(wx), y(wy), rgb); }
-  // Presses at a screen point and moves to another in `steps`, then holds the button until the
-  // window's geometry is `reached` (for up to 5 s) before letting go: the window follows the
-  // pointer only while the button is down, and a busy machine may draw the moves late. The
-  // geometry once the button is up.
   test::XDisplay::Geometry drag(
       int x0, int y0, int x1, int y1, int steps,
       const std::function<bool(const test::XDisplay::Geometry&)>& reached) {
-    display.xdotool({"mousemove", std::to_string(x0), std::to_string(y0)});
-    display.xdotool({"mousedown", "1"});
-    for (int step = 1; step <= steps; ++step)
-      display.xdotool({"mousemove", std::to_string(x0 + (x1 - x0) * step / steps),
-                       std::to_string(y0 + (y1 - y0) * step / steps)});
-    for (int i = 0; i < 500 && !reached(display.geometry(id)); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    display.xdotool({"mouseup", "1"});
-    return display.geometry(id);
+    return display.drag(id, x0, y0, x1, y1, steps, reached);
   }
   void save(const char* file) {
     const RgbaImage shot = display.capture(at.x, at.y, at.width, at.height);
