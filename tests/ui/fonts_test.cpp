@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "support/test_world.h"
@@ -73,11 +74,14 @@ TEST(Fonts, FolderUnderWindirOrTheWindowsDefault) {
             (Names{"Normal", kToolkitFont}));
 }
 
-TEST(Fonts, EveryFamilyAtEverySizeAndTheInputFreed) {
+TEST(Fonts, EveryFamilyAtItsSizesAndTheInputFreed) {
   ImGui::CreateContext();
   auto set = FontSet::install(*ImGui::GetIO().Fonts, plan_fonts(AVREL_FONTS_DIR));
   const ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
-  EXPECT_EQ(atlas.Fonts.Size, 3 * int(kFontSizes.size()));
+  const auto proportional = std::count_if(kFontSizes.begin(), kFontSizes.end(),
+                                          [](float size) { return size <= kProportionalLargest; });
+  EXPECT_EQ(proportional, 8);
+  EXPECT_EQ(atlas.Fonts.Size, 2 * int(kFontSizes.size()) + int(proportional));
   EXPECT_EQ(atlas.ConfigData.Size, 0);  // the font files' copies are freed once built
   // The body font comes first: the toolkit's widgets use it.
   EXPECT_EQ(atlas.Fonts[0], set->font(Family::proportional, kBodySize));
@@ -86,6 +90,11 @@ TEST(Fonts, EveryFamilyAtEverySizeAndTheInputFreed) {
   EXPECT_EQ(set->font(Family::display, 28)->FontSize, 35);  // the nearest larger size
   EXPECT_EQ(set->font(Family::icons, 99)->FontSize, 35);
   EXPECT_NE(set->font(Family::display, 14), set->font(Family::proportional, 14));
+  // A proportional text larger than its largest size draws with that one, scaled.
+  EXPECT_EQ(set->font(Family::proportional, 17)->FontSize, 17);
+  EXPECT_EQ(set->font(Family::proportional, 24)->FontSize, 17);
+  // The atlas is as tall as its glyphs, not the next power of two.
+  EXPECT_TRUE(atlas.Flags & ImFontAtlasFlags_NoPowerOfTwoHeight);
   ImGui::DestroyContext();
 }
 

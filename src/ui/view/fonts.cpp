@@ -37,6 +37,10 @@ size_t size_index(float size) {
   return kFontSizes.size() - 1;
 }
 
+bool built(Family family, size_t index) {
+  return family != Family::proportional || kFontSizes[index] <= kProportionalLargest;
+}
+
 }  // namespace
 
 std::vector<std::string> drop_title_font(std::vector<std::string> names) {
@@ -73,6 +77,9 @@ std::unique_ptr<FontSet> FontSet::install(ImFontAtlas& atlas, FontPlan plan) {
   auto set = std::unique_ptr<FontSet>(new FontSet());
   set->plan_ = std::move(plan);
   atlas.Clear();
+  // As tall as the glyphs need, not the next power of two: the texture is a quarter of the
+  // window's memory.
+  atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
   const std::vector<std::string>* lists[] = {&set->plan_.proportional, &set->plan_.display,
                                              &set->plan_.icons};
 
@@ -94,9 +101,10 @@ std::unique_ptr<FontSet> FontSet::install(ImFontAtlas& atlas, FontPlan plan) {
       if (name == kToolkitFont) {
         font = atlas.AddFontDefault(&config);
       } else {
-        // The bytes stay ours: the atlas takes a copy of its own (and would otherwise free the
-        // buffer it was given).
-        config.FontDataOwnedByAtlas = false;
+        // Every size reads the one buffer of its file. Handed over as owned, the atlas makes no
+        // copy of its own for each of them (it copies a buffer it does not own); it is given back
+        // below, before the atlas would free it.
+        config.FontDataOwnedByAtlas = true;
         std::string& bytes = set->plan_.fonts.at(name);
         font = atlas.AddFontFromMemoryTTF(bytes.data(), static_cast<int>(bytes.size()), size,
                                           &config, ranges);
@@ -110,16 +118,23 @@ std::unique_ptr<FontSet> FontSet::install(ImFontAtlas& atlas, FontPlan plan) {
   add_family(0, body);  // first: the toolkit's default font
   for (size_t family = 0; family < 3; ++family)
     for (size_t i = 0; i < kFontSizes.size(); ++i)
-      if (family != 0 || i != body) add_family(family, i);
+      if ((family != 0 || i != body) && built(Family(family), i)) add_family(family, i);
   atlas.Build();
-  // The glyphs are rasterised: the atlas's copies of the font files can go, and so can ours.
+  // The glyphs are rasterised: the font files can go. Ours are freed with the plan, not by the
+  // atlas.
+  for (ImFontConfig& config : atlas.ConfigData) {
+    for (auto& [name, bytes] : set->plan_.fonts)
+      if (config.FontData == bytes.data()) config.FontDataOwnedByAtlas = false;
+  }
   atlas.ClearInputData();
   set->plan_.fonts.clear();
   return set;
 }
 
 ImFont* FontSet::font(Family family, float size) const {
-  return fonts_[static_cast<size_t>(family)][size_index(size)];
+  size_t index = size_index(size);
+  while (!built(family, index)) --index;  // the family's largest
+  return fonts_[static_cast<size_t>(family)][index];
 }
 
 }  // namespace avrel::view

@@ -36,15 +36,18 @@ std::filesystem::path fonts_folder(const std::optional<std::string>& windir);
 FontPlan plan_fonts(const std::filesystem::path& folder);
 
 // The sizes the pages draw at; a font is built for each, and any other size draws with the
-// nearest larger one, scaled.
+// nearest larger one (or the largest), scaled.
 inline constexpr std::array<float, 16> kFontSizes = {11, 12, 13, 14, 14.5f, 15, 16, 17,
                                                      19, 22, 23, 24, 25,    26, 27, 35};
 inline constexpr float kBodySize = 15;
+// Larger texts are titles in "Display": the proportional family is built up to this size only,
+// which keeps the atlas, and the time and memory its building takes, a quarter smaller.
+inline constexpr float kProportionalLargest = 17;
 
 // The families built into the toolkit's font atlas.
 class FontSet {
  public:
-  // Adds every family at every size to the atlas and builds it, then frees the font files. The
+  // Adds every family at its sizes to the atlas and builds it, then frees the font files. The
   // body font (proportional, 15 points) becomes the atlas's first font, the toolkit's default for
   // its own widgets.
   static std::unique_ptr<FontSet> install(ImFontAtlas& atlas, FontPlan plan);

@@ -8,6 +8,7 @@
 #include <imgui.h>
 #include <stb_image_resize.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cfloat>
@@ -206,7 +207,10 @@ struct WindowBackend::Impl {
     }
     follow_drag();
 
+    const bool first_frame = !ImGui::GetIO().Fonts->TexID;
     ImGui_ImplOpenGL3_NewFrame();
+    // The renderer has the atlas on the GPU now: the copies in memory (about 14 MB) can go.
+    if (first_frame) ImGui::GetIO().Fonts->ClearTexData();
     ImGui_ImplGlfw_NewFrame();
     // The platform backend reads the pointer only while the window has the keyboard focus; the
     // pointer counts wherever the window is under it, or while a button holds it.
@@ -287,6 +291,7 @@ Result<std::unique_ptr<WindowBackend>> WindowBackend::open(const WindowOptions& 
   if (!glfwInit()) return fail(Error(glfw_error_text()));
   auto impl = std::make_unique<Impl>();
   impl->options = options;
+  impl->options.icon.reset();  // set on the window below; not kept
   impl->redraw.state_ = std::make_shared<RedrawHandle::State>();
 
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
@@ -468,8 +473,8 @@ void WindowBackend::set_floating(bool floating) {
 }
 
 TextureHandle WindowBackend::upload_texture(const RgbaImage& image) {
-  std::vector<uint8_t> pixels = image.pixels;
-  premultiply(pixels);
+  const size_t row = size_t(image.width) * 4;
+  if (image.width == 0 || image.height == 0 || image.pixels.size() != row * image.height) return {};
   GLuint id = 0;
   glGenTextures(1, &id);
   glBindTexture(GL_TEXTURE_2D, id);
@@ -479,7 +484,17 @@ TextureHandle WindowBackend::upload_texture(const RgbaImage& image) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(image.width), GLsizei(image.height), 0, GL_RGBA,
-               GL_UNSIGNED_BYTE, pixels.data());
+               GL_UNSIGNED_BYTE, nullptr);
+  // Premultiplied a strip at a time: a picture of many megabytes is never copied whole.
+  constexpr uint32_t kStripRows = 64;
+  std::vector<uint8_t> strip(row * std::min(kStripRows, image.height));
+  for (uint32_t y = 0; y < image.height; y += kStripRows) {
+    const uint32_t rows = std::min(kStripRows, image.height - y);
+    std::copy_n(image.pixels.begin() + std::ptrdiff_t(y * row), rows * row, strip.begin());
+    premultiply(std::span(strip.data(), rows * row));
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, GLint(y), GLsizei(image.width), GLsizei(rows), GL_RGBA,
+                    GL_UNSIGNED_BYTE, strip.data());
+  }
   return {id, image.width, image.height};
 }
 
