@@ -13,44 +13,9 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)" --target avrel-launcher avrel-launcher-test avrel-local-stack \
   avrel-demo-world avrel-window-shot avrel_fonts_folder
 
-world=$(mktemp -d)
-stack_pid=""
-cleanup() {
-  if [ -n "$stack_pid" ]; then
-    kill "$stack_pid" 2>/dev/null || true
-    wait "$stack_pid" 2>/dev/null || true
-  fi
-  rm -rf "$world"
-}
-trap cleanup EXIT
-
-./build/tests/avrel-local-stack "$world/stack" >"$world/stack.log" 2>&1 &
-stack_pid=$!
-for _ in $(seq 300); do
-  [ -f "$world/stack/stack.env" ] && break
-  if ! kill -0 "$stack_pid" 2>/dev/null; then
-    cat "$world/stack.log" >&2
-    echo "run.sh: the local stack stopped before it listened" >&2
-    exit 1
-  fi
-  sleep 0.1
-done
-if [ ! -f "$world/stack/stack.env" ]; then
-  echo "run.sh: the local stack did not start within 30 s" >&2
-  exit 1
-fi
+source scripts/local-stack.sh
+start_local_stack
 cat "$world/stack.log"
-# shellcheck source=/dev/null
-source "$world/stack/stack.env"
-
-export LOCALAPPDATA="$world/Users/player/AppData/Local"
-export SystemRoot="$world/Windows" WINDIR="$world/Windows"
-mkdir -p "$LOCALAPPDATA" "$SystemRoot" "$world/bin"
-# The window's fonts, as Windows keeps them: DejaVu under the Segoe names and our icon font.
-cp -r build/assets/generated/fonts "$WINDIR/Fonts"
-cp scripts/browser-stand-in.sh "$world/bin/xdg-open"
-chmod +x "$world/bin/xdg-open"
-export PATH="$world/bin:$PATH"
 
 echo
 ./build/tests/avrel-demo-world "$world"
