@@ -220,6 +220,17 @@ TEST_F(LauncherProcess, CornerDragResizesWithinTheMinimum) {
   EXPECT_EQ(hex_text(wait(400, 670 - 44, kTrack)), hex_text(kTrack));
 }
 
+TEST_F(LauncherProcess, LeftEdgeDragResizesWithinTheMinimumAndKeepsTheRightEdge) {
+  open(true);
+  const Geometry start = at;
+  const Geometry resized = display.drag(id, x(2), y(300), x(402), y(300), 8,
+                                        [](const Geometry& g) { return g.width == 960; });
+  EXPECT_EQ(resized.width, 960);
+  EXPECT_EQ(resized.height, 760);
+  EXPECT_EQ(resized.x, start.x + 1140 - 960);
+  EXPECT_EQ(resized.y, start.y);
+}
+
 // Minimise and maximise need a window manager.
 TEST_F(LauncherProcess, UnderAWindowManagerMinimisesMaximisesAndRestores) {
   display.start_window_manager();
@@ -247,6 +258,8 @@ TEST_F(LauncherProcess, UnderAWindowManagerMinimisesMaximisesAndRestores) {
   EXPECT_TRUE(test::eventually([&] { return !display.geometry(id).viewable; }));
   display.xdotool({"windowactivate", std::to_string(id)});
   EXPECT_TRUE(test::eventually([&] { return display.geometry(id).viewable; }));
+  // Painted again once shown, though nothing in it changed.
+  EXPECT_EQ(hex_text(wait(444, 19, kCream)), "FFF4DA");
 
   // Maximise: the whole screen, the restore glyph, and no resize zone at the edge.
   click(1140 - 82 + 16, 34);

@@ -14,6 +14,7 @@
 #include <cfloat>
 #include <cmath>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "ui/view/colour.h"
@@ -43,6 +44,34 @@ void clear_transparent_vertices(ImDrawData* data) {
       if ((v.col >> IM_COL32_A_SHIFT) == 0) v.col = 0;
     }
   }
+}
+
+// Everything the renderer would read from the draw data, hashed: two frames with the same digest
+// paint the same pixels.
+uint64_t draw_digest(const ImDrawData& data, int fb_w, int fb_h) {
+  uint64_t h = 14695981039346656037ull;
+  auto mix = [&h](const void* bytes, size_t size) {
+    const auto* p = static_cast<const unsigned char*>(bytes);
+    for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  };
+  mix(&fb_w, sizeof fb_w);
+  mix(&fb_h, sizeof fb_h);
+  mix(&data.DisplayPos, sizeof data.DisplayPos);
+  mix(&data.DisplaySize, sizeof data.DisplaySize);
+  for (int i = 0; i < data.CmdListsCount; ++i) {
+    const ImDrawList& list = *data.CmdLists[i];
+    mix(list.VtxBuffer.Data, size_t(list.VtxBuffer.Size) * sizeof(ImDrawVert));
+    mix(list.IdxBuffer.Data, size_t(list.IdxBuffer.Size) * sizeof(ImDrawIdx));
+    for (const ImDrawCmd& cmd : list.CmdBuffer) {
+      mix(&cmd.ClipRect, sizeof cmd.ClipRect);
+      mix(&cmd.TextureId, sizeof cmd.TextureId);
+      mix(&cmd.VtxOffset, sizeof cmd.VtxOffset);
+      mix(&cmd.IdxOffset, sizeof cmd.IdxOffset);
+      mix(&cmd.ElemCount, sizeof cmd.ElemCount);
+      mix(&cmd.UserCallback, sizeof cmd.UserCallback);
+    }
+  }
+  return h;
 }
 
 // A small cursor image: a dark shape with a light rim, hot spot in the middle.
@@ -115,6 +144,14 @@ struct WindowBackend::Impl {
   CursorShape cursor = CursorShape::arrow;
   CursorShape shown_cursor = CursorShape::arrow;
   bool atlas_ready = false;
+  // What the screen shows, as a digest of the draw data that made it, and whether it must be
+  // painted again whatever the next frame holds (exposed, resized, or never painted).
+  uint64_t shown = 0;
+  bool must_paint = true;
+  // Escape went down since the last frame, and in this frame. The toolkit sees a key only while
+  // it is down at a frame, so a press and release that come between two frames would be lost.
+  bool escape_seen = false;
+  bool escape_in_frame = false;
 
   enum class Drag { none, move, resize } drag = Drag::none;
   ResizeEdge edge = ResizeEdge::right;
@@ -225,6 +262,8 @@ struct WindowBackend::Impl {
     if (pressed_at) io.MousePos = *pressed_at;
     pressed_at.reset();
 
+    escape_in_frame = std::exchange(escape_seen, false);
+
     ImGui::NewFrame();
     ImGui::GetBackgroundDrawList()->AddCallback(premultiplied_blend, nullptr);
     cursor = CursorShape::arrow;
@@ -235,11 +274,18 @@ struct WindowBackend::Impl {
     clear_transparent_vertices(data);
     int fb_w = 0, fb_h = 0;
     glfwGetFramebufferSize(window, &fb_w, &fb_h);
-    glViewport(0, 0, fb_w, fb_h);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    ImGui_ImplOpenGL3_RenderDrawData(data);
-    glfwSwapBuffers(window);
+    // Most frames that the timers ask for draw what is already on the screen: painting them
+    // again would only spend the GPU's time (or, with a software renderer, the CPU's).
+    const uint64_t digest = draw_digest(*data, fb_w, fb_h);
+    if (must_paint || digest != shown) {
+      glViewport(0, 0, fb_w, fb_h);
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+      ImGui_ImplOpenGL3_RenderDrawData(data);
+      glfwSwapBuffers(window);
+      shown = digest;
+      must_paint = false;
+    }
 
     CursorShape shape = cursor;
     if (shape == CursorShape::arrow && ImGui::GetMouseCursor() == ImGuiMouseCursor_TextInput)
@@ -336,7 +382,10 @@ Result<std::unique_ptr<WindowBackend>> WindowBackend::open(const WindowOptions& 
     note_input(w);
   });
   glfwSetScrollCallback(window, [](GLFWwindow* w, double, double) { note_input(w); });
-  glfwSetKeyCallback(window, [](GLFWwindow* w, int, int, int, int) { note_input(w); });
+  glfwSetKeyCallback(window, [](GLFWwindow* w, int key, int, int action, int) {
+    if (key == GLFW_KEY_ESCAPE && action == GLFW_PRESS) impl_of(w)->escape_seen = true;
+    note_input(w);
+  });
   glfwSetCharCallback(window, [](GLFWwindow* w, unsigned int) { note_input(w); });
   glfwSetCursorEnterCallback(window, [](GLFWwindow* w, int) { note_input(w); });
   glfwSetWindowFocusCallback(window, [](GLFWwindow* w, int) { note_input(w); });
@@ -345,10 +394,16 @@ Result<std::unique_ptr<WindowBackend>> WindowBackend::open(const WindowOptions& 
     note_input(w);
   });
   glfwSetWindowPosCallback(window, [](GLFWwindow* w, int, int) { impl_of(w)->pointer_at.reset(); });
-  glfwSetWindowRefreshCallback(window, [](GLFWwindow* w) { note_input(w); });
+  glfwSetWindowRefreshCallback(window, [](GLFWwindow* w) {
+    impl_of(w)->must_paint = true;  // what the screen showed is gone
+    note_input(w);
+  });
   // A new size, or the window manager maximising, minimising or restoring: a frame at once, not
   // at the next deadline.
-  glfwSetWindowSizeCallback(window, [](GLFWwindow* w, int, int) { note_input(w); });
+  glfwSetWindowSizeCallback(window, [](GLFWwindow* w, int, int) {
+    impl_of(w)->must_paint = true;
+    note_input(w);
+  });
   glfwSetWindowMaximizeCallback(window, [](GLFWwindow* w, int) { note_input(w); });
   glfwSetWindowIconifyCallback(window, [](GLFWwindow* w, int) { note_input(w); });
 
@@ -424,7 +479,7 @@ PointerFrame WindowBackend::pointer() const {
 }
 
 bool WindowBackend::escape_pressed() const {
-  return ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
+  return impl_->escape_in_frame;
 }
 
 void WindowBackend::set_cursor(CursorShape shape) {
