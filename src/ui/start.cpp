@@ -5,10 +5,7 @@
 #include "api/characters.h"
 #include "api/credential_store.h"
 #include "core/files.h"
-#include "core/json.h"
 #include "platform/fs.h"
-#include "ui/compiled_assets.h"
-#include "ui/embedded_image.h"
 #include "ui/jobs.h"
 
 namespace avrel {
@@ -22,14 +19,8 @@ bool signed_out_marker_present() {
 }
 
 LauncherApp start_app(Toolkit& toolkit, const std::vector<std::string>& args) {
-  Textures& textures = toolkit.textures();
-  const TextureHandle logo = textures.upload("logo", decode_embedded_image(compiled_logo()));
-  const TextureHandle poster = textures.upload("poster", decode_embedded_image(compiled_poster()));
-  // The compiled-in catalog always parses: a damaged one stops the program here.
-  CatalogDocument catalog = nlohmann::json::parse(compiled_catalog());
-
-  LauncherApp app(logo, poster, std::move(catalog), play_requested(args),
-                  signed_out_marker_present());
+  LauncherApp app =
+      new_launcher_app(toolkit.textures(), play_requested(args), signed_out_marker_present());
   poll_server_status(app, toolkit);
   if (app.signed_out) {
     app.autoplay = false;

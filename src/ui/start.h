@@ -17,8 +17,8 @@ bool play_requested(const std::vector<std::string>& args);
 // looked at counts as absent.
 bool signed_out_marker_present();
 
-// Builds the window's state and starts the status poll and, unless signed out, the account
-// refresh. Signed out, "--play" is dropped and the pill offers to sign in.
+// Builds the window's state (new_launcher_app) and starts the status poll and, unless signed
+// out, the account refresh. Signed out, "--play" is dropped and the pill offers to sign in.
 LauncherApp start_app(Toolkit& toolkit, const std::vector<std::string>& args);
 
 }  // namespace avrel

@@ -10,7 +10,6 @@
 #include "fake_toolkit.h"
 #include "support/account_world.h"
 #include "support/waiting.h"
-#include "ui/compiled_assets.h"
 #include "ui/frame.h"
 
 namespace avrel {
@@ -38,27 +37,6 @@ TEST(PlayOption, CountsAnywhereAndOnlyWhole) {
   EXPECT_FALSE(play_requested({"launcher"}));
   EXPECT_FALSE(play_requested({}));
   EXPECT_FALSE(play_requested({"launcher", "--PLAY", "--play=1", "-play", " --play"}));
-}
-
-TEST_F(StartApp, UploadsThePicturesAndHoldsTheCompiledCatalog) {
-  write_file(world.data_dir() / kSignedOutFile, "1");
-  LauncherApp app = start_app(toolkit, {"launcher"});
-  const auto& uploads = toolkit.fake_textures().uploads;
-  ASSERT_EQ(uploads.size(), 2u);
-  EXPECT_EQ(uploads[0].name, "logo");
-  EXPECT_EQ(app.logo_texture, uploads[0].texture);
-  EXPECT_EQ(app.logo_texture.width, 1293u);
-  EXPECT_EQ(app.logo_texture.height, 1216u);
-  EXPECT_EQ(uploads[1].name, "poster");
-  EXPECT_EQ(app.poster_texture, uploads[1].texture);
-  EXPECT_EQ(app.poster_texture.width, 1774u);
-  EXPECT_EQ(app.poster_texture.height, 887u);
-
-  EXPECT_EQ(app.catalog, nlohmann::json::parse(compiled_catalog()));
-  ASSERT_EQ(app.catalog["avatars"].size(), 52u);
-  EXPECT_EQ(app.catalog["avatars"][0]["barcode"], "c3534c5a-94b2-40a4-912a-24a8506f6c79");
-  EXPECT_EQ(app.catalog["packs"].size(), 8u);
-  EXPECT_EQ(app.last_status_poll, clock.monotonic());
 }
 
 TEST_F(StartApp, SignedOutDropsPlayAndWaitsForThePlayer) {
