@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "imgui_frame.h"
+#include "pointer_frames.h"
 #include "recording_window.h"
 #include "ui/compiled_assets.h"
 #include "ui/embedded_image.h"
@@ -15,11 +16,10 @@ namespace {
 
 using test::RecordingWindow;
 
-PointerFrame at(float x, float y) {
-  PointerFrame p;
-  p.position = Point{x, y};
-  return p;
-}
+using test::at;
+using test::held;
+using test::pressed;
+using test::released;
 
 // One frame of the chrome at 1140 × 760.
 CursorShape chrome_frame(test::ImGuiFrame& frame, RecordingWindow& window, const PointerFrame& p,
@@ -58,9 +58,7 @@ TEST(WindowChrome, ResizeZonesInTheirOrderWithTheirCursors) {
     window.asked.clear();
     chrome_frame(frame, window, at(c.p.x, c.p.y));
     EXPECT_EQ(chrome_frame(frame, window, at(c.p.x, c.p.y)), c.cursor) << c.asked;
-    PointerFrame press = at(c.p.x, c.p.y);
-    press.primary_down = press.primary_pressed = press.any_pressed = true;
-    chrome_frame(frame, window, press);
+    chrome_frame(frame, window, pressed(at(c.p.x, c.p.y)));
     EXPECT_EQ(window.asked, std::vector<std::string>{c.asked});
     chrome_frame(frame, window, {});
   }
@@ -70,14 +68,10 @@ TEST(WindowChrome, TitleBarMovesAndItsDoubleClickToggles) {
   test::ImGuiFrame frame;
   RecordingWindow window;
   chrome_frame(frame, window, at(600, 30));
-  PointerFrame press = at(600, 30);
-  press.primary_down = press.primary_pressed = press.any_pressed = true;
+  const PointerFrame press = pressed(at(600, 30));
   chrome_frame(frame, window, press);
   EXPECT_TRUE(window.asked.empty());
-  PointerFrame drag = at(640, 30);
-  drag.primary_down = true;
-  drag.drag_distance = 40;
-  chrome_frame(frame, window, drag);
+  chrome_frame(frame, window, held(at(640, 30), 40));
   EXPECT_EQ(window.asked, std::vector<std::string>{"move"});
   chrome_frame(frame, window, at(640, 30));
 

@@ -1,28 +1,15 @@
 #include "ui/view/hit_layer.h"
 
 #include <gtest/gtest.h>
+#include "pointer_frames.h"
 
 namespace avrel::view {
 namespace {
 
-PointerFrame at(float x, float y) {
-  PointerFrame p;
-  p.position = Point{x, y};
-  return p;
-}
-PointerFrame pressed(PointerFrame p) {
-  p.primary_down = p.primary_pressed = p.any_pressed = true;
-  return p;
-}
-PointerFrame held(PointerFrame p, float distance) {
-  p.primary_down = true;
-  p.drag_distance = distance;
-  return p;
-}
-PointerFrame released(PointerFrame p) {
-  p.primary_released = true;
-  return p;
-}
+using test::at;
+using test::held;
+using test::pressed;
+using test::released;
 
 // The title bar's drag area with a tab over it, as the panel adds them: the later one on top.
 struct TwoItems {

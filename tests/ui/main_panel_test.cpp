@@ -10,9 +10,10 @@
 #include <string>
 
 #include "api/auth_session.h"
-#include "app_world.h"
 #include "imgui_frame.h"
+#include "pointer_frames.h"
 #include "recording_window.h"
+#include "state/app_world.h"
 #include "ui/view/colour.h"
 #include "ui/view/page_background.h"
 
@@ -23,19 +24,10 @@ constexpr Colour kText = hex(0xFFF4DA);
 constexpr Colour kAccent = hex(0x40E6C7);
 constexpr Colour kAction = hex(0xFF6930);
 
-PointerFrame at(float x, float y) {
-  PointerFrame p;
-  p.position = Point{x, y};
-  return p;
-}
-PointerFrame pressed(PointerFrame p) {
-  p.primary_down = p.primary_pressed = p.any_pressed = true;
-  return p;
-}
-PointerFrame released(PointerFrame p) {
-  p.primary_released = true;
-  return p;
-}
+using test::at;
+using test::held;
+using test::pressed;
+using test::released;
 
 TEST(MainPanelGeometry, FollowsTheWindowsWidth) {
   EXPECT_EQ(status_line_chars(960), 88u);
@@ -159,10 +151,7 @@ TEST_F(MainPanel, ATabClickSelectsItsPageInThatFrameAndNeverMovesTheWindow) {
 
   // The press moves well past the drag threshold while held, and is released on the tab.
   frame(pressed(at(550, 34)));
-  PointerFrame held = at(580, 40);
-  held.primary_down = true;
-  held.drag_distance = 31;
-  frame(held);
+  frame(held(at(580, 40), 31));
   frame(released(at(580, 40)));
   EXPECT_EQ(app.page, Page::Character);
   EXPECT_TRUE(painted(kText, personnage));  // already drawn selected
