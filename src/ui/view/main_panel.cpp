@@ -61,9 +61,8 @@ void account_pill(LauncherApp& app, PanelFrame& ui, float w) {
   const Painter& p = region.painter;
   const float cx = account_pill_centre_x(w);
   if (app.account_picture) {
-    p.list->AddImageRounded(
-        reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(app.account_picture->id)),
-        {cx - 15.5f, 18.5f}, {cx + 15.5f, 49.5f}, {0, 0}, {1, 1}, hex(0xFFFFFF), 16);
+    p.list->AddImageRounded(im_texture(*app.account_picture), {cx - 15.5f, 18.5f},
+                            {cx + 15.5f, 49.5f}, {0, 0}, {1, 1}, hex(0xFFFFFF), 16);
   } else {
     p.list->AddCircleFilled({cx, 34}, 16, kCard);
     paint_glyph(p, {cx, 34}, U'\uE77B', 15, kMuted);

@@ -13,10 +13,6 @@ namespace {
 constexpr Colour kPanel = hex(0x07121F);
 constexpr Colour kWhite = hex(0xFFFFFF);
 
-ImTextureID im_texture(const TextureHandle& texture) {
-  return reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(texture.id));
-}
-
 void paint_cover(const Painter& painter, const TextureHandle& picture, const Rect& rect) {
   const Rect uv =
       cover_uv(float(picture.width), float(picture.height), rect.width(), rect.height());
@@ -25,6 +21,10 @@ void paint_cover(const Painter& painter, const TextureHandle& picture, const Rec
 }
 
 }  // namespace
+
+void* im_texture(const TextureHandle& texture) {
+  return reinterpret_cast<void*>(static_cast<uintptr_t>(texture.id));
+}
 
 Rect cover_uv(float pw, float ph, float w, float h) {
   if (pw <= 0 || ph <= 0 || w <= 0 || h <= 0) return {0, 0, 1, 1};

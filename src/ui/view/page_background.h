@@ -8,6 +8,9 @@
 
 namespace avrel::view {
 
+// The painter's id of an uploaded picture.
+void* im_texture(const TextureHandle& texture);
+
 // Texture coordinates that make a picture of pw × ph cover a rectangle of w × h: it keeps its
 // proportions and is cropped equally on the two sides that overflow.
 Rect cover_uv(float pw, float ph, float w, float h);

@@ -89,7 +89,8 @@ class WindowBackend final : public WindowCommands {
   void set_floating(bool floating);
 
   // Linear filtering, clamped edges, no mipmaps; the pixels are premultiplied on the way. The
-  // handle's id is the GL texture, which the painter's image calls take.
+  // handle's id is the GL texture, which the painter's image calls take; a picture whose pixels
+  // do not fill its sides gets an empty handle (id 0).
   TextureHandle upload_texture(const RgbaImage& image);
   void release_texture(const TextureHandle& texture);
 
