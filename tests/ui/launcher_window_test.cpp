@@ -1,15 +1,12 @@
 // The launcher's own window under Xvfb: the test build run as a child process against the fake
-// backend (and once in this process, where a worker's progress can be sent to it), read back by
-// pixels and driven with xdotool. Coordinates are window points of a 1140 × 760 window.
+// backend, read back by pixels and driven with xdotool. Coordinates are window points of a 1140 ×
+// 760 window.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "support/fake_backend.h"
 #include "support/test_ca.h"
@@ -301,56 +298,21 @@ TEST_F(LauncherProcess, UnderAWindowManagerMinimisesMaximisesAndRestores) {
   EXPECT_TRUE(test::eventually([&] { return display.geometry(id).width == 1140; }));
 }
 
-// The window in this process, where the test can send what a worker sends.
-TEST(LauncherInProcess, ProgressAtHalfEndsAtTheMiddleOfTheWindow) {
-  test::TestWorld world;
-  world.install_fonts();
-  world.install_fake_xdg_open();
-  test::FakeBackend backend;
-  test::XDisplay display;
-
-  auto window = view::LauncherWindow::open({"launcher"});
-  ASSERT_TRUE(window) << window.error().message();
-
-  std::mutex mutex;
-  std::optional<UiSender> sender;
-  Redraw redraw;
-  std::atomic<bool> done{false};
-  std::thread driver([&] {
-    const unsigned long id = display.wait_for_window(view::kWindowTitle);
-    const Geometry at = display.geometry(id);
-    auto wait = [&](int wx, int wy, uint32_t rgb) {
-      return hex_text(display.wait_for_pixel(at.x + wx, at.y + wy, rgb));
-    };
-    // Busy: the first refresh waits for the player in Discord.
-    EXPECT_EQ(wait(24, 760 - 22, kBusy), "FF6930");
-    EXPECT_EQ(wait(300, 760 - 44, kTrack), hex_text(kTrack));
-    EXPECT_TRUE(test::eventually([&] {
-      std::lock_guard lock(mutex);
-      return sender.has_value();
-    }));
-    {
-      std::lock_guard lock(mutex);
-      if (sender) (void)sender->send(msg::Progress{"Vérification des paquets…", 0.5f});
-      redraw.request();
-    }
-    // (0, h − 45)–(570, h − 43): the last lit pixel is 569.
-    EXPECT_EQ(wait(569, 760 - 44, kIdle), "40E6C7");
-    EXPECT_EQ(wait(570, 760 - 44, kTrack), hex_text(kTrack));
-    EXPECT_EQ(wait(2, 760 - 45, kIdle), "40E6C7");
-    done = true;
-    std::lock_guard lock(mutex);
-    redraw.request();
-  });
-  (*window)->run([&](view::LauncherWindow& w) {
-    std::lock_guard lock(mutex);
-    if (!sender) {
-      sender = w.app().ui_sender;
-      redraw = w.toolkit().redraw_handle();
-    }
-    if (done) w.backend().close();
-  });
-  driver.join();
+// The launcher's window that sends itself a progress of 0.5 once its first refresh is busy (waiting
+// for the player in Discord), as a worker's progress sink would.
+TEST_F(LauncherProcess, ProgressAtHalfEndsAtTheMiddleOfTheWindow) {
+  pid = display.start(AVREL_WINDOW_PROBE_EXE, {"0.5"});
+  id = display.wait_for_window(view::kWindowTitle);
+  ASSERT_NE(id, 0u);
+  at = display.geometry(id);
+  ASSERT_EQ(at.width, 1140);
+  EXPECT_EQ(hex_text(wait(24, 760 - 22, kBusy)), "FF6930");
+  // (0, h − 45)–(570, h − 43): the last lit pixel is 569, on both of the line's rows.
+  EXPECT_EQ(hex_text(wait(569, 760 - 44, kIdle)), "40E6C7");
+  EXPECT_EQ(hex_text(wait(569, 760 - 45, kIdle)), "40E6C7");
+  EXPECT_EQ(hex_text(wait(0, 760 - 44, kIdle)), "40E6C7");
+  EXPECT_EQ(hex_text(wait(570, 760 - 44, kTrack)), hex_text(kTrack));
+  EXPECT_EQ(hex_text(wait(1139, 760 - 44, kTrack)), hex_text(kTrack));
 }
 
 }  // namespace
