@@ -78,17 +78,21 @@ TEST(Fonts, EveryFamilyAtItsSizesAndTheInputFreed) {
   ImGui::CreateContext();
   auto set = FontSet::install(*ImGui::GetIO().Fonts, plan_fonts(AVREL_FONTS_DIR));
   const ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
-  const auto proportional = std::count_if(kFontSizes.begin(), kFontSizes.end(),
-                                          [](float size) { return size <= kProportionalLargest; });
-  EXPECT_EQ(proportional, 8);
-  EXPECT_EQ(atlas.Fonts.Size, 2 * int(kFontSizes.size()) + int(proportional));
+  auto up_to = [](float largest) {
+    return int(std::count_if(kFontSizes.begin(), kFontSizes.end(),
+                             [largest](float size) { return size <= largest; }));
+  };
+  EXPECT_EQ(up_to(kProportionalLargest), 8);
+  EXPECT_EQ(up_to(kIconsLargest), 11);
+  EXPECT_EQ(atlas.Fonts.Size,
+            int(kFontSizes.size()) + up_to(kProportionalLargest) + up_to(kIconsLargest));
   EXPECT_EQ(atlas.ConfigData.Size, 0);  // the font files' copies are freed once built
   // The body font comes first: the toolkit's widgets use it.
   EXPECT_EQ(atlas.Fonts[0], set->font(Family::proportional, kBodySize));
   EXPECT_EQ(atlas.Fonts[0]->FontSize, kBodySize);
   EXPECT_EQ(set->font(Family::display, 27)->FontSize, 27);
   EXPECT_EQ(set->font(Family::display, 28)->FontSize, 35);  // the nearest larger size
-  EXPECT_EQ(set->font(Family::icons, 99)->FontSize, 35);
+  EXPECT_EQ(set->font(Family::icons, 99)->FontSize, 23);
   EXPECT_NE(set->font(Family::display, 14), set->font(Family::proportional, 14));
   // A proportional text larger than its largest size draws with that one, scaled.
   EXPECT_EQ(set->font(Family::proportional, 17)->FontSize, 17);

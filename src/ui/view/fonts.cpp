@@ -12,13 +12,15 @@ namespace avrel::view {
 namespace fs = std::filesystem;
 namespace {
 
-// Latin letters, the punctuation the texts use (’ … • — €) and the replacement character.
-constexpr ImWchar kTextRanges[] = {0x0020, 0x017F, 0x2010, 0x2027, 0x2030, 0x203A, 0x20AC,
-                                   0x20AC, 0x2122, 0x2122, 0xFFFD, 0xFFFD, 0};
+// Latin letters and the punctuation the texts use (’ … • — €). A character the font lacks, such as
+// the one an ill-formed byte of an outside text becomes, shows as "?". No U+FFFD: each font keeps
+// lookup tables as long as its highest code point, 390 KB a font at U+FFFD.
+constexpr ImWchar kTextRanges[] = {0x0020, 0x017F, 0x2010, 0x2027, 0x2030, 0x203A,
+                                   0x20AC, 0x20AC, 0x2122, 0x2122, 0};
 // The private-use icons, and the text ranges for an icon family that falls back on text fonts.
 constexpr ImWchar kIconRanges[] = {0xE700, 0xE9FF, 0};
-constexpr ImWchar kIconFallbackRanges[] = {0x0020, 0x017F, 0x2010, 0x2027, 0x20AC, 0x20AC,
-                                           0xE700, 0xE9FF, 0xFFFD, 0xFFFD, 0};
+constexpr ImWchar kIconFallbackRanges[] = {0x0020, 0x017F, 0x2010, 0x2027, 0x20AC,
+                                           0x20AC, 0xE700, 0xE9FF, 0};
 
 // A font file is a few megabytes at most; anything far larger is not one.
 constexpr size_t kMaxFontBytes = 64u << 20;
@@ -38,7 +40,9 @@ size_t size_index(float size) {
 }
 
 bool built(Family family, size_t index) {
-  return family != Family::proportional || kFontSizes[index] <= kProportionalLargest;
+  if (family == Family::proportional) return kFontSizes[index] <= kProportionalLargest;
+  if (family == Family::icons) return kFontSizes[index] <= kIconsLargest;
+  return true;
 }
 
 }  // namespace

@@ -43,6 +43,9 @@ inline constexpr float kBodySize = 15;
 // Larger texts are titles in "Display": the proportional family is built up to this size only,
 // which keeps the atlas, and the time and memory its building takes, a quarter smaller.
 inline constexpr float kProportionalLargest = 17;
+// The largest icon the pages draw. An icon font's lookup tables reach its private-use code points,
+// 360 KB for each size built.
+inline constexpr float kIconsLargest = 23;
 
 // The families built into the toolkit's font atlas.
 class FontSet {
