@@ -123,6 +123,13 @@ TEST_F(LauncherProcess, OpensCentredWithItsIconIdleAndClosesByItsButton) {
   EXPECT_EQ(hex_text(wait(444, 19, kCream)), "FFF4DA");
   // No job, no progress: the track alone.
   EXPECT_EQ(hex_text(pixel(300, 760 - 44)), hex_text(kTrack));
+  // Text shows through the font atlas: "AVREL" lights part of its box, not all of it.
+  const RgbaImage title = display.capture(x(24), y(20), 60, 24);
+  size_t lit = 0;
+  for (size_t i = 0; i < title.pixels.size(); i += 4)
+    lit += title.pixels[i] > 200 && title.pixels[i + 1] > 200 && title.pixels[i + 2] > 180;
+  EXPECT_GT(lit, 60u * 24 / 8);
+  EXPECT_LT(lit, 60u * 24 * 3 / 4);
 
   // The close button's hover, beside its glyph.
   move(1097, 34);

@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <future>
 #include <utility>
 
 #include "platform/env.h"
@@ -43,26 +44,45 @@ Error wrap_window_error(const Error& toolkit_error) {
   return Error(toolkit_error.message());
 }
 
-LauncherApp create_app(Toolkit& toolkit, const std::vector<std::string>& args,
-                       std::unique_ptr<FontSet>& fonts) {
-  fonts = FontSet::install(*ImGui::GetIO().Fonts,
-                           plan_fonts(fonts_folder(platform::get_env("WINDIR"))));
+std::unique_ptr<FontSet> build_fonts(ImFontAtlas& atlas) {
+  return FontSet::install(atlas, plan_fonts(fonts_folder(platform::get_env("WINDIR"))));
+}
+
+LauncherApp create_app(Toolkit& toolkit, const std::vector<std::string>& args) {
   apply_theme(ImGui::GetStyle());
   return start_app(toolkit, args);
 }
 
 Result<std::unique_ptr<LauncherWindow>> LauncherWindow::open(const std::vector<std::string>& args) {
+  // The fonts are built while the window and its drawing context are made: the toolkit touches
+  // its atlas only once its context exists, which the backend makes after it has the fonts.
+  auto atlas = std::make_unique<ImFontAtlas>();
+  std::future<std::unique_ptr<FontSet>> building =
+      std::async(std::launch::async, [&atlas = *atlas] { return build_fonts(atlas); });
+  // On a failure below, the future waits for the building before the atlas goes.
+  std::unique_ptr<FontSet> fonts;
+
   auto logo = decode_compiled_picture(compiled_logo());
   if (!logo) return fail(std::move(logo.error()));
-  auto backend = WindowBackend::open(launcher_window_options(std::move(*logo)));
+  WindowOptions options = launcher_window_options(std::move(*logo));
+  options.font_atlas = [&] {
+    fonts = building.get();
+    return atlas.get();
+  };
+  auto backend = WindowBackend::open(options);
   if (!backend) return fail(wrap_window_error(backend.error()));
-  auto window = std::unique_ptr<LauncherWindow>(new LauncherWindow(std::move(*backend)));
-  window->app_.emplace(create_app(*window->toolkit_, args, window->fonts_));
+  auto window = std::unique_ptr<LauncherWindow>(
+      new LauncherWindow(std::move(atlas), std::move(fonts), std::move(*backend)));
+  window->app_.emplace(create_app(*window->toolkit_, args));
   return window;
 }
 
-LauncherWindow::LauncherWindow(std::unique_ptr<WindowBackend> backend)
-    : backend_(std::move(backend)), toolkit_(std::make_unique<BackendToolkit>(*backend_)) {}
+LauncherWindow::LauncherWindow(std::unique_ptr<ImFontAtlas> atlas, std::unique_ptr<FontSet> fonts,
+                               std::unique_ptr<WindowBackend> backend)
+    : atlas_(std::move(atlas)),
+      backend_(std::move(backend)),
+      toolkit_(std::make_unique<BackendToolkit>(*backend_)),
+      fonts_(std::move(fonts)) {}
 
 LauncherWindow::~LauncherWindow() = default;
 

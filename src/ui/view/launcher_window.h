@@ -37,9 +37,12 @@ WindowOptions launcher_window_options(RgbaImage logo);
 // The program's error for a toolkit that could not start: its own text alone.
 Error wrap_window_error(const Error& toolkit_error);
 
-// The families from the fonts folder, the theme, then the window's state and its first jobs.
-LauncherApp create_app(Toolkit& toolkit, const std::vector<std::string>& args,
-                       std::unique_ptr<FontSet>& fonts);
+// The font families from the fonts folder, built into the atlas.
+std::unique_ptr<FontSet> build_fonts(ImFontAtlas& atlas);
+
+// Once the window and its drawing context exist, and the fonts are installed: the theme, then the
+// window's state and its first jobs.
+LauncherApp create_app(Toolkit& toolkit, const std::vector<std::string>& args);
 
 class LauncherWindow {
  public:
@@ -58,10 +61,12 @@ class LauncherWindow {
   WindowBackend& backend() { return *backend_; }
 
  private:
-  explicit LauncherWindow(std::unique_ptr<WindowBackend> backend);
+  LauncherWindow(std::unique_ptr<ImFontAtlas> atlas, std::unique_ptr<FontSet> fonts,
+                 std::unique_ptr<WindowBackend> backend);
   void frame(float w, float h);
 
-  std::unique_ptr<WindowBackend> backend_;  // last to go
+  std::unique_ptr<ImFontAtlas> atlas_;  // the toolkit's, until its context is gone
+  std::unique_ptr<WindowBackend> backend_;
   std::unique_ptr<BackendToolkit> toolkit_;
   std::unique_ptr<FontSet> fonts_;
   std::optional<LauncherApp> app_;

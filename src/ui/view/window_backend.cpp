@@ -143,7 +143,7 @@ struct WindowBackend::Impl {
   std::array<GLFWcursor*, 7> cursors{};
   CursorShape cursor = CursorShape::arrow;
   CursorShape shown_cursor = CursorShape::arrow;
-  bool atlas_ready = false;
+  GLuint atlas_texture = 0;
   // What the screen shows, as a digest of the draw data that made it, and whether it must be
   // painted again whatever the next frame holds (exposed, resized, or never painted).
   uint64_t shown = 0;
@@ -171,6 +171,7 @@ struct WindowBackend::Impl {
     }
     if (ImGui::GetCurrentContext()) {
       if (window) {
+        if (atlas_texture) glDeleteTextures(1, &atlas_texture);
         ImGui_ImplOpenGL3_Shutdown();
         ImGui_ImplGlfw_Shutdown();
       }
@@ -230,24 +231,17 @@ struct WindowBackend::Impl {
   }
 
   void draw(const std::function<void(float, float)>& frame) {
-    if (!atlas_ready) {
-      // The renderer uploads the atlas from this buffer on its first frame.
-      unsigned char* pixels = nullptr;
-      int w = 0, h = 0;
-      ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-      premultiply(std::span(pixels, size_t(w) * h * 4));
-      atlas_ready = true;
-    }
     {
       std::lock_guard lock(redraw.state_->mutex);
       redraw.state_->deadline.reset();
     }
     follow_drag();
 
-    const bool first_frame = !ImGui::GetIO().Fonts->TexID;
-    ImGui_ImplOpenGL3_NewFrame();
-    // The renderer has the atlas on the GPU now: the copies in memory (about 14 MB) can go.
-    if (first_frame) ImGui::GetIO().Fonts->ClearTexData();
+    if (!atlas_texture) {
+      upload_atlas();
+    } else {
+      ImGui_ImplOpenGL3_NewFrame();
+    }
     ImGui_ImplGlfw_NewFrame();
     // The platform backend reads the pointer only while the window has the keyboard focus; the
     // pointer counts wherever the window is under it, or while a button holds it.
@@ -302,6 +296,37 @@ struct WindowBackend::Impl {
     }
   }
 
+  // The font atlas, on the GPU as one channel read as (a, a, a, a): premultiplied white, a quarter
+  // of the RGBA texture the renderer would make. The renderer makes its own when it starts, from
+  // the atlas's RGBA pixels: it is handed one pixel, so that the whole atlas is never held in
+  // RGBA. Then the atlas's pixels leave memory.
+  void upload_atlas() {
+    ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    unsigned char* alpha = nullptr;
+    int width = 0, height = 0;
+    atlas.GetTexDataAsAlpha8(&alpha, &width, &height);
+    glGenTextures(1, &atlas_texture);
+    glBindTexture(GL_TEXTURE_2D, atlas_texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const GLint swizzle[] = {GL_RED, GL_RED, GL_RED, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, alpha);
+
+    static unsigned char one_pixel[4] = {0, 0, 0, 0};
+    atlas.TexPixelsRGBA32 = reinterpret_cast<unsigned int*>(one_pixel);
+    atlas.TexWidth = atlas.TexHeight = 1;
+    ImGui_ImplOpenGL3_NewFrame();
+    atlas.TexPixelsRGBA32 = nullptr;  // ours, not the atlas's to free
+    atlas.TexWidth = width;
+    atlas.TexHeight = height;
+    atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(atlas_texture)));
+    atlas.ClearTexData();
+  }
+
   // Sleeps until input, a redraw request or the deadline.
   void wait() {
     std::optional<Clock::time_point> deadline;
@@ -338,10 +363,11 @@ Result<std::unique_ptr<WindowBackend>> WindowBackend::open(const WindowOptions& 
   auto impl = std::make_unique<Impl>();
   impl->options = options;
   impl->options.icon.reset();  // set on the window below; not kept
+  impl->options.font_atlas = nullptr;
   impl->redraw.state_ = std::make_shared<RedrawHandle::State>();
 
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 2);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);  // 3.3: the font atlas's swizzle
   glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
   glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
   glfwWindowHint(GLFW_DECORATED, GLFW_FALSE);
@@ -410,7 +436,7 @@ Result<std::unique_ptr<WindowBackend>> WindowBackend::open(const WindowOptions& 
   glfwMakeContextCurrent(window);
   glfwSwapInterval(1);
   IMGUI_CHECKVERSION();
-  ImGui::CreateContext();
+  ImGui::CreateContext(options.font_atlas ? options.font_atlas() : nullptr);
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // nothing of the window is remembered between runs
   io.LogFilename = nullptr;

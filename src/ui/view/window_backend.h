@@ -23,6 +23,8 @@
 #include "ui/view/window_chrome.h"
 #include "ui/view/window_frame.h"
 
+struct ImFontAtlas;
+
 namespace avrel::view {
 
 struct WindowOptions {
@@ -33,6 +35,9 @@ struct WindowOptions {
   int min_width = 0;
   int min_height = 0;
   std::optional<RgbaImage> icon;  // straight RGBA
+  // The toolkit's font atlas, asked for once right before the toolkit's context is made, so that
+  // it can be built meanwhile. It must outlive the window. None: the toolkit's own.
+  std::function<ImFontAtlas*()> font_atlas;
 };
 
 // Asks the window for a frame from any thread. Copies share one state; once the window is shut
