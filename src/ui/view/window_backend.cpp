@@ -46,6 +46,20 @@ void clear_transparent_vertices(ImDrawData* data) {
   }
 }
 
+// A new texture, bound: linear magnification and minification, clamped edges, no mipmaps, and
+// rows read byte-aligned.
+GLuint new_bound_texture() {
+  GLuint id = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  return id;
+}
+
 // Everything the renderer would read from the draw data, hashed: two frames with the same digest
 // paint the same pixels.
 uint64_t draw_digest(const ImDrawData& data, int fb_w, int fb_h) {
@@ -305,15 +319,9 @@ struct WindowBackend::Impl {
     unsigned char* alpha = nullptr;
     int width = 0, height = 0;
     atlas.GetTexDataAsAlpha8(&alpha, &width, &height);
-    glGenTextures(1, &atlas_texture);
-    glBindTexture(GL_TEXTURE_2D, atlas_texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    atlas_texture = new_bound_texture();
     const GLint swizzle[] = {GL_RED, GL_RED, GL_RED, GL_RED};
     glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, alpha);
 
     static unsigned char one_pixel[4] = {0, 0, 0, 0};
@@ -556,14 +564,7 @@ void WindowBackend::set_floating(bool floating) {
 TextureHandle WindowBackend::upload_texture(const RgbaImage& image) {
   const size_t row = size_t(image.width) * 4;
   if (image.width == 0 || image.height == 0 || image.pixels.size() != row * image.height) return {};
-  GLuint id = 0;
-  glGenTextures(1, &id);
-  glBindTexture(GL_TEXTURE_2D, id);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  const GLuint id = new_bound_texture();
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(image.width), GLsizei(image.height), 0, GL_RGBA,
                GL_UNSIGNED_BYTE, nullptr);
   // Premultiplied a strip at a time: a picture of many megabytes is never copied whole.
