@@ -1,6 +1,7 @@
-// The play flow starts "/proc/self/exe --watch" as its watcher: in a test, this program. Started
-// so, it runs the launcher's watcher role; otherwise its tests, under the machine-wide game lock,
-// which the watcher must not wait for since the tests that start it hold it.
+// The main of the test programs whose play flow starts "/proc/self/exe --watch" as its watcher: in
+// a test, the program itself. Started so, it runs the launcher's watcher role; otherwise its tests,
+// under the machine-wide game lock, which the watcher must not wait for since the tests that start
+// it hold it.
 #include <gtest/gtest.h>
 
 #include <string>
