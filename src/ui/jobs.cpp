@@ -74,11 +74,21 @@ void start_account_job(LauncherApp& app, Toolkit& toolkit, json body) {
 void start_play(LauncherApp& app, Toolkit& toolkit) {
   if (app.busy) return;
   if (!app.account_loaded) return start_account_job(app, toolkit, list_request_body());
-  if (!selected_profile(app)) {
+  const json* character = selected_profile(app);
+  if (!character) {
     app.page = Page::Character;
     return;
   }
-  // The play job itself comes with the play flow.
+  PlayRequest request{account_steam_text(app), *character};
+  busy_start(app, toolkit, "Préparation de ta session…",
+             [request = std::move(request)](const JobLink& link) mutable {
+               job_play(link, std::move(request));
+             });
+}
+
+void start_install_or_repair(LauncherApp& app, Toolkit& toolkit) {
+  busy_start(app, toolkit, "Préparation de l’installation…",
+             [](const JobLink& link) { job_install_or_repair(link); });
 }
 
 void start_load_subscriptions(LauncherApp& app, Toolkit& toolkit) {

@@ -26,6 +26,9 @@ void start_account_job(LauncherApp& app, Toolkit& toolkit, nlohmann::json body);
 // selected character the character page shows.
 void start_play(LauncherApp& app, Toolkit& toolkit);
 
+// The install page's button, once the page has found the game: an install or repair of the pack.
+void start_install_or_repair(LauncherApp& app, Toolkit& toolkit);
+
 // The solo-mods page: the subscriptions of the typed token, trimmed.
 void start_load_subscriptions(LauncherApp& app, Toolkit& toolkit);
 // The solo-mods page: every loaded subscription not installed yet; without loaded subscriptions

@@ -1,5 +1,6 @@
 #include "ui/workers.h"
 
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -10,6 +11,7 @@
 #include "core/json.h"
 #include "platform/fs.h"
 #include "setup/pack_list.h"
+#include "setup/play.h"
 #include "setup/session.h"
 #include "solo/modio_client.h"
 #include "solo/solo_installer.h"
@@ -92,6 +94,16 @@ void job_load_subscriptions(const JobLink& link, std::string token, std::string 
   const char* note =
       remember_token(expected_account, token) ? "Jeton mémorisé sur ce PC" : "Jeton non enregistré";
   finish(link, std::to_string(count) + " abonnements chargés · " + note);
+}
+
+void job_play(const JobLink& link, PlayRequest request) {
+  UiProgressSink sink = ui_progress_sink(link);
+  finish(link, run_play(std::move(request), sink));
+}
+
+void job_install_or_repair(const JobLink& link) {
+  UiProgressSink sink = ui_progress_sink(link);
+  finish(link, run_play(std::nullopt, sink));
 }
 
 void job_install_solo_mods(const JobLink& link, std::string token,

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "setup/play.h"
 #include "solo/subscribed_mod.h"
 #include "ui/job_link.h"
 #include "ui/redraw.h"
@@ -28,6 +29,12 @@ void job_poll_server_status(const UiSender& sender, const Redraw& redraw);
 // Sends the token's mod.io subscriptions and stores the token for the signed-in account when it
 // may be.
 void job_load_subscriptions(const JobLink& link, std::string token, std::string expected_account);
+
+// The play flow for the selected character, reporting through the window's sink.
+void job_play(const JobLink& link, PlayRequest request);
+
+// The play flow with no character: an install or repair of the whole pack.
+void job_install_or_repair(const JobLink& link);
 
 // Installs the subscriptions that are not installed yet, reporting through the window's sink.
 void job_install_solo_mods(const JobLink& link, std::string token,
