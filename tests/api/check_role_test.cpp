@@ -58,8 +58,9 @@ TEST_F(CheckRole, SignsInThroughTheBrowserAndReportsEveryStep) {
   ASSERT_EQ(key.size(), 64u);
   EXPECT_TRUE(fs::exists(world.data_dir() / "discord-session.bin"));
   for (const auto& e : fs::recursive_directory_iterator(world.root())) {
-    if (e.is_regular_file())
+    if (e.is_regular_file()) {
       EXPECT_EQ(test::read_file(e.path()).find(key), std::string::npos) << e.path();
+    }
   }
 }
 

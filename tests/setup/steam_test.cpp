@@ -88,7 +88,7 @@ TEST_F(FindSteamAppDir, OnlyTheFirstInstallDirCounts) {
   // and a NUL from cutting "SteamVR\0junk" down to the folder SteamVR.
   const fs::path vr = steam.install_app(second, kSteamVrAppId, "SteamVR");
   fs::create_directories(steamapps / "common/SteamVR");
-  for (const std::string bad :
+  for (const std::string& bad :
        {std::string(""), std::string("."), std::string("./"), std::string("SteamVR\0junk", 12)}) {
     steam.write_app_manifest(steam.steam_dir(), kSteamVrAppId, "\"installdir\" \"" + bad + "\"");
     EXPECT_EQ(find_steam_app_dir(kSteamVrAppId).value_or(""), vr) << escaped_text(bad);
