@@ -66,6 +66,40 @@ TEST(Fonts, UnreadableOrEmptyFileIsLeftOut) {
   EXPECT_TRUE(plan.fonts.empty());
 }
 
+// A damaged file in the fonts folder is no reason to stop the window: it is left out like a
+// missing one, and the fonts build from the others.
+TEST(Fonts, AFileThatIsNoFontIsLeftOut) {
+  const std::string real = test::read_file(fs::path(AVREL_FONTS_DIR) / "segoeui.ttf");
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"not a font", std::string(5000, 'x')},
+      {"cut inside its table list", real.substr(0, 100)},
+      {"cut inside its tables", real.substr(0, real.size() / 3)},
+      {"a font's first bytes alone", real.substr(0, 4)},
+  };
+  for (const Case& c : cases) {
+    test::TestWorld world;
+    const fs::path folder = world.root() / "Fonts";
+    fs::create_directories(folder);
+    test::write_file(folder / "segoeui.ttf", c.bytes);
+    test::write_file(folder / "segmdl2.ttf", c.bytes);
+    fs::copy_file(fs::path(AVREL_FONTS_DIR) / "seguibli.ttf", folder / "seguibli.ttf");
+    FontPlan plan = plan_fonts(folder);
+    EXPECT_EQ(plan.proportional, Names{kToolkitFont}) << c.what;
+    EXPECT_EQ(plan.display, (Names{"Title", kToolkitFont})) << c.what;
+    EXPECT_EQ(plan.icons, Names{kToolkitFont}) << c.what;
+
+    ImGui::CreateContext();
+    auto set = FontSet::install(*ImGui::GetIO().Fonts, std::move(plan));
+    EXPECT_TRUE(ImGui::GetIO().Fonts->IsBuilt()) << c.what;
+    EXPECT_NE(set->font(Family::display, 27)->FindGlyphNoFallback('A'), nullptr) << c.what;
+    ImGui::DestroyContext();
+  }
+}
+
 TEST(Fonts, FolderUnderWindirOrTheWindowsDefault) {
   EXPECT_EQ(fonts_folder("/w/Windows"), fs::path("/w/Windows") / "Fonts");
   EXPECT_EQ(fonts_folder(std::nullopt), fs::path("C:\\Windows") / "Fonts");

@@ -1,8 +1,10 @@
 #include "ui/view/fonts.h"
 
 #include <imgui.h>
+#include <stb_truetype.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "core/utf8.h"
@@ -25,11 +27,38 @@ constexpr ImWchar kIconFallbackRanges[] = {0x0020, 0x017F, 0x2010, 0x2027, 0x20A
 // A font file is a few megabytes at most; anything far larger is not one.
 constexpr size_t kMaxFontBytes = 64u << 20;
 
+uint32_t big_endian(std::string_view bytes, size_t at, size_t size) {
+  uint32_t value = 0;
+  for (size_t i = 0; i < size; ++i) value = value << 8 | uint8_t(bytes[at + i]);
+  return value;
+}
+
+// Whether the toolkit's font reader can take face 0 of these bytes. It trusts the file's own
+// table offsets, and gives up on a file that is no font by stopping the program: a damaged or
+// truncated file is refused here instead.
+bool readable_font(const std::string& bytes) {
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  if (bytes.size() < 16) return false;
+  const int face = stbtt_GetFontOffsetForIndex(data, 0);
+  if (face < 0 || size_t(face) + 12 > bytes.size()) return false;
+  const size_t tables = big_endian(bytes, size_t(face) + 4, 2);
+  const size_t directory = size_t(face) + 12;
+  if (directory + 16 * tables > bytes.size()) return false;
+  for (size_t i = 0; i < tables; ++i) {
+    const size_t entry = directory + 16 * i;
+    const uint64_t end =
+        uint64_t(big_endian(bytes, entry + 8, 4)) + big_endian(bytes, entry + 12, 4);
+    if (end > bytes.size()) return false;
+  }
+  stbtt_fontinfo info;
+  return stbtt_InitFont(&info, data, face) != 0;
+}
+
 std::optional<std::string> read_font(const fs::path& path) {
   auto file = platform::open_read(path);
   if (!file) return std::nullopt;
   auto bytes = file->read_to_end(kMaxFontBytes);
-  if (!bytes || bytes->empty()) return std::nullopt;
+  if (!bytes || !readable_font(*bytes)) return std::nullopt;
   return std::move(*bytes);
 }
 

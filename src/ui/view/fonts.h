@@ -32,7 +32,8 @@ std::vector<std::string> drop_title_font(std::vector<std::string> names);
 // "Fonts" under WINDIR, or under "C:\Windows" when WINDIR is unset or not valid UTF-8.
 std::filesystem::path fonts_folder(const std::optional<std::string>& windir);
 // Reads "segoeui.ttf" ("Normal"), "seguibli.ttf" ("Title") and "segmdl2.ttf" ("mdl") from the
-// folder; a file that cannot be read is left out of every family without a message.
+// folder; a file that cannot be read, or is no font, is left out of every family without a
+// message.
 FontPlan plan_fonts(const std::filesystem::path& folder);
 
 // The sizes the pages draw at; a font is built for each, and any other size draws with the
