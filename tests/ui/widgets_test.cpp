@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "imgui_frame.h"
 #include "ui/view/colour.h"
@@ -145,6 +146,42 @@ TEST(PaintVerticalGradient, FourVerticesAndTwoTriangles) {
   // A rectangle of zero height paints nothing visible and does not fail.
   paint_vertical_gradient(region.painter, {10, 20, 30, 20}, hex(0xFFFFFF), hex(0xFFFFFF));
   frame.end();
+}
+
+// Where the last frame drew that character of the body font inside `within`: its pen's x, the
+// glyph's left bearing taken off. None when it drew none there.
+std::optional<float> drawn_at(const test::ImGuiFrame& frame, ImWchar c, const Rect& within) {
+  const ImFontGlyph* g = frame.fonts().font(Family::proportional, kBodySize)->FindGlyph(c);
+  for (const ImDrawVert& v : frame.list().VtxBuffer)
+    if (v.uv.x == g->U0 && v.uv.y == g->V0 && within.contains({v.pos.x, v.pos.y}))
+      return v.pos.x - g->X0;
+  return std::nullopt;
+}
+bool drew_char(const test::ImGuiFrame& frame, ImWchar c, const Rect& within) {
+  return drawn_at(frame, c, within).has_value();
+}
+
+TEST(TextField, ThePasswordHintShowsInTheClearAndWhatIsTypedIsMasked) {
+  test::ImGuiFrame frame;
+  const Rect rect{100, 200, 400, 240};
+  std::string secret;
+  text_field(frame.begin(), rect, secret, "Jeton", true);
+  frame.end();
+  EXPECT_TRUE(drew_char(frame, 'J', rect));
+  EXPECT_FALSE(drew_char(frame, '*', rect));
+
+  secret = "xyz";
+  text_field(frame.begin(), rect, secret, "Jeton", true);
+  frame.end();
+  EXPECT_TRUE(drew_char(frame, '*', rect));
+  EXPECT_FALSE(drew_char(frame, 'x', rect));
+  EXPECT_FALSE(drew_char(frame, 'J', rect));
+
+  // In the clear, the text itself, 10 points in from the rectangle's left edge.
+  text_field(frame.begin(), rect, secret, "Jeton", false);
+  frame.end();
+  EXPECT_EQ(drawn_at(frame, 'x', rect), std::optional<float>(110));
+  EXPECT_FALSE(drew_char(frame, '*', rect));
 }
 
 // The filled rectangle's colour: the first vertex painted by the button.
