@@ -69,6 +69,7 @@ TEST_F(Jobs, ASecondStartWhileBusyChangesNothing) {
   start_account_job(app, toolkit, list_request_body());
   start_account_job(app, toolkit, {{"Action", "delete"}, {"Id", "p1"}});
   start_play(app, toolkit);
+  start_install_or_repair(app, toolkit);
   start_load_subscriptions(app, toolkit);
   start_install_solo_mods(app, toolkit);
 
