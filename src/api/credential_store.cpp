@@ -3,6 +3,7 @@
 #include <array>
 #include <system_error>
 
+#include "core/ascii.h"
 #include "core/files.h"
 #include "core/hex.h"
 #include "core/utf8.h"
@@ -41,12 +42,6 @@ std::string take_text(std::vector<std::byte>& bytes) {
 std::vector<std::byte> secret_bytes(std::string_view text) {
   const auto* p = reinterpret_cast<const std::byte*>(text.data());
   return std::vector<std::byte>(p, p + text.size());
-}
-
-bool is_decimal(std::string_view text) {
-  for (char c : text)
-    if (c < '0' || c > '9') return false;
-  return true;
 }
 
 }  // namespace
@@ -113,7 +108,7 @@ void retire_session_key() {
 }
 
 Result<fs::path> modio_token_path(std::string_view account) {
-  if (account.empty() || account.size() > 32 || !is_decimal(account))
+  if (account.empty() || account.size() > 32 || !is_ascii_digits(account))
     return fail("Compte Avrel requis");
   return app_data_dir() / ("modio-" + std::string(account) + ".bin");
 }

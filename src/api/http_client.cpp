@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <functional>
 #include <limits>
 #include <mutex>
@@ -30,12 +29,6 @@ void init_curl() {
     platform::unset_env("SSLKEYLOGFILE");
     curl_global_init(CURL_GLOBAL_DEFAULT);
   });
-}
-
-// A whole decimal number without sign or blanks.
-bool parse_decimal(std::string_view text, uint64_t& value) {
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return ec == std::errc() && end == text.data() + text.size() && !text.empty();
 }
 
 std::string_view trim(std::string_view s) {
@@ -135,9 +128,8 @@ class HttpTransfer {
     const bool bounded = max_bytes != std::numeric_limits<size_t>::max();
     if (bounded) {
       const auto length = find_header(headers_, "Content-Length");
-      uint64_t announced = 0;
-      if (length && parse_decimal(*length, announced) && announced > max_bytes)
-        return fail(too_large(max_bytes));
+      const auto announced = length ? parse_decimal(*length) : std::nullopt;
+      if (announced && *announced > max_bytes) return fail(too_large(max_bytes));
     }
     ahead_ = bounded ? max_bytes + 1 : max_bytes;
     last_data_ = SteadyClock::now();

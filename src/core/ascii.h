@@ -1,8 +1,10 @@
 // ASCII letter case, as Windows compares file, registry and header names and as digests are
-// written. Header-only, so the
-// platform layer can use it too.
+// written, and ASCII decimal numbers. Header-only, so the platform layer can use it too.
 #pragma once
 
+#include <charconv>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +28,20 @@ inline std::string ascii_upper(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = ascii_upper(c);
   return out;
+}
+
+// One ASCII digit or more, and nothing else.
+inline bool is_ascii_digits(std::string_view s) {
+  return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// A whole decimal number of ASCII digits, with no sign or blank around it; nothing when it is
+// not one or does not fit in 64 bits.
+inline std::optional<uint64_t> parse_decimal(std::string_view s) {
+  uint64_t value = 0;
+  const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
+  if (s.empty() || error != std::errc() || end != s.data() + s.size()) return std::nullopt;
+  return value;
 }
 
 inline bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {

@@ -1,8 +1,6 @@
 #include "setup/join_message.h"
 
-#include <charconv>
-#include <cstdint>
-
+#include "core/ascii.h"
 #include "core/hex.h"
 #include "core/json.h"
 #include "core/utf8.h"
@@ -13,10 +11,7 @@ namespace {
 // One digit or more, after an optional "+", no larger than the largest unsigned 64-bit number.
 bool is_unsigned_64(std::string_view text) {
   if (text.starts_with('+')) text.remove_prefix(1);
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return false;
-  uint64_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() && end == text.data() + text.size();
+  return parse_decimal(text).has_value();
 }
 
 }  // namespace

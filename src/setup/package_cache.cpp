@@ -1,6 +1,5 @@
 #include "setup/package_cache.h"
 
-#include <charconv>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -9,6 +8,7 @@
 #include "api/auth_session.h"
 #include "api/backend_client.h"
 #include "api/characters.h"
+#include "core/ascii.h"
 #include "core/base64.h"
 #include "core/files.h"
 #include "core/json.h"
@@ -20,14 +20,6 @@ namespace avrel {
 namespace fs = std::filesystem;
 
 namespace {
-
-// A whole unsigned decimal number, nothing around it.
-std::optional<uint64_t> parse_length(std::string_view text) {
-  uint64_t value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
 
 // The digest of the partial file, read back from the disk through a handle of its own on a thread
 // of its own while the download appends to the file, and to its end once the file is closed. It
@@ -145,7 +137,7 @@ Result<fs::path> download(const Pack& pack, const fs::path& packages, const fs::
     return fail("Flux incomplet");
   }
   const auto length = reply->header("Content-Length");
-  const auto announced = length ? parse_length(*length) : std::nullopt;
+  const auto announced = length ? parse_decimal(*length) : std::nullopt;
   if (!announced || *announced != pack.Bytes - have) return fail("Flux incomplet");
 
   auto reader = platform::open_read(part);

@@ -7,6 +7,7 @@
 #include "api/admission.h"
 #include "api/backend_client.h"
 #include "api/characters.h"
+#include "core/ascii.h"
 #include "core/clock.h"
 #include "core/desktop.h"
 #include "core/files.h"
@@ -67,10 +68,6 @@ Status hand_over(platform::ChildProcess& watcher, const std::string& message) {
   return input.write_all(std::as_bytes(std::span(message)));
 }
 
-bool all_digits(std::string_view text) {
-  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
 // Follows the session until the watcher ends or the sink refuses a report.
 Result<std::string> follow(platform::ChildProcess& watcher, const fs::path& data,
                            const PlayRequest& request, ProgressSink& sink) {
@@ -89,7 +86,7 @@ Result<std::string> follow(platform::ChildProcess& watcher, const fs::path& data
     if (!proposal_done && (word == "connected" || word == "in-game")) {
       proposal_done = true;
       // Only a number ever forms the file's name.
-      if (all_digits(request.account_id)) {
+      if (is_ascii_digits(request.account_id)) {
         std::error_code ignored;
         fs::remove(data / ("proposal-" + request.account_id + ".txt"), ignored);
       }
