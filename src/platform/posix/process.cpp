@@ -14,6 +14,8 @@
 #include <iterator>
 #include <thread>
 
+#include "core/ascii.h"
+
 extern char** environ;
 
 namespace avrel::platform {
@@ -31,6 +33,11 @@ void reap_in_background(pid_t pid) {
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
   }).detach();
+}
+
+// A wait status as an exit code: 128 + the signal's number when a signal ended the program.
+int exit_code_of(int status) {
+  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
 }
 
 // The program path and its arguments as the argument vector of a new program.
@@ -91,7 +98,7 @@ Result<std::optional<int>> ChildProcess::exit_code() {
   }
   if (done < 0) return fail_os(errno);
   if (done == 0) return std::nullopt;
-  exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  exit_code_ = exit_code_of(status);
   return exit_code_;
 }
 
@@ -150,8 +157,7 @@ Result<int> run_and_wait(const std::filesystem::path& program,
   while (::waitpid(*pid, &status, 0) < 0) {
     if (errno != EINTR) return fail_os(errno);
   }
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return WEXITSTATUS(status);
+  return exit_code_of(status);
 }
 
 Result<std::vector<std::string>> running_image_names() {
@@ -160,7 +166,7 @@ Result<std::vector<std::string>> running_image_names() {
   std::vector<std::string> names;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string pid = entry->d_name;
-    if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (!is_ascii_digits(pid)) continue;
     // comm is cut at 15 characters, so the name comes from argv[0] and from the executable.
     std::ifstream cmdline("/proc/" + pid + "/cmdline", std::ios::binary);
     std::string argv0;
