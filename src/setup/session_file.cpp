@@ -1,16 +1,10 @@
 #include "setup/session_file.h"
 
 #include "core/ascii.h"
+#include "core/hex.h"
 #include "core/json.h"
 
 namespace avrel {
-namespace {
-
-bool is_hex_digit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-}  // namespace
 
 Result<std::string> session_file_text(const SessionFile& session) {
   nlohmann::json doc = nlohmann::json::object();
@@ -56,9 +50,7 @@ Result<std::string> parse_uuid(std::string_view text) {
   } else if (text.size() == 32) {
     digits = text;
   }
-  bool ok = digits.size() == 32;
-  for (char c : digits) ok = ok && is_hex_digit(c);
-  if (!ok)
+  if (!is_hex_text(digits, 32))
     return fail("invalid UUID of " + std::to_string(text.size()) +
                 " characters: expected 32 hexadecimal digits, hyphenated 8-4-4-4-12 or not");
   return ascii_lower(digits);
