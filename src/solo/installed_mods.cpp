@@ -34,8 +34,7 @@ Result<bool> holds_pallet(const fs::path& folder) {
 
 // The small JSON file's document; null when it is missing or broken.
 json read_small_json(const fs::path& path) {
-  json value = json::parse(read_text_file(path), nullptr, false);
-  return value.is_discarded() ? json() : value;
+  return read_json(read_text_file(path)).value_or(json());
 }
 
 // The manifest beside the folder names the mod and its id; the last member that has one wins.

@@ -4,9 +4,9 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <system_error>
 #include <vector>
 
+#include "core/files.h"
 #include "core/path_safety.h"
 #include "core/zip_archive.h"
 #include "platform/fs.h"
@@ -68,9 +68,7 @@ Result<fs::path> unpack_mod_archive(const fs::path& archive_path, const fs::path
     remaining -= stat.size;
 
     const fs::path target = into / name;
-    std::error_code ec;
-    fs::create_directories(target.parent_path(), ec);
-    if (ec) return fail_os(ec.value());
+    if (auto s = create_folders(target.parent_path()); !s) return fail(std::move(s.error()));
     auto out = platform::create_new(target);
     if (!out) return fail(std::move(out.error()));
     auto copied = copy_zip_entry(entry.get(), stat.size, *out, buffer);

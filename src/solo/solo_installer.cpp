@@ -110,8 +110,7 @@ Status download_archive(const SubscribedMod& mod, const ModFile& file, const fs:
 Result<std::string> pallet_barcode(const fs::path& pallet) {
   auto document = read_json(read_text_file(pallet));
   if (!document) return fail(std::move(document.error()));
-  const json& ref = json_member(json_member(*document, "root"), "ref");
-  const std::string root = ref.is_string() ? ref.get<std::string>() : std::string();
+  const std::string_view root = json_str(json_member(*document, "root"), "ref");
   return std::string(json_str(json_member(json_member(*document, "objects"), root), "barcode"));
 }
 
@@ -144,9 +143,7 @@ Status install_one(std::string_view token, const SubscribedMod& mod, const fs::p
   if (!marker) return fail(std::move(marker.error()));
   if (auto s = write_atomic(folder / kModMarkerName, *marker); !s) return s;
   if (auto s = ensure_game_closed(); !s) return s;
-  std::error_code ec;
-  fs::create_directories(mods, ec);
-  if (ec) return fail_os(ec.value());
+  if (auto s = create_folders(mods); !s) return s;
   // Never over anything: a folder that appeared meanwhile stays as it is.
   return platform::rename_noreplace(folder, destination);
 }
@@ -181,11 +178,10 @@ Result<std::string> install_subscribed_mods(std::string_view token,
 
     const fs::path temp = game_data_dir() / (".avrel-" + random_id());
     if (auto s = refuse_links(temp); !s) return fail(std::move(s.error()));
-    std::error_code ec;
-    fs::create_directories(temp, ec);
-    if (ec) return fail_os(ec.value());
+    if (auto s = create_folders(temp); !s) return fail(std::move(s.error()));
     const Status outcome = install_one(token, mod, temp, i, count, progress);
-    fs::remove_all(temp, ec);
+    std::error_code ignored;
+    fs::remove_all(temp, ignored);
 
     if (outcome) {
       ++done;
