@@ -21,10 +21,9 @@ json number_member(const json& object, const char* key) {
 
 // The valid session in force, signing in first when the caller allows it.
 Result<AuthSession> session_for(std::string_view expected) {
-  auto session = signed_in_session().copy();
-  if (session && session->valid()) {
+  if (auto session = current_session()) {
     if (!expected.empty() && expected != session->steam_id) return fail("Compte Avrel modifié");
-    return std::move(*session);
+    return session;
   }
   if (!expected.empty()) return fail("Reconnecte-toi avec Discord.");
   auto signed_in = discord_sign_in();
@@ -89,9 +88,7 @@ const json& account_profiles(const AccountDocument& document) {
 
 std::vector<std::string> account_locked(const AccountDocument& document) {
   std::vector<std::string> barcodes;
-  const json& locked = json_member(account_of(document), "Locked");
-  if (!locked.is_array()) return barcodes;
-  for (const json& barcode : locked)
+  for (const json& barcode : json_elements(account_of(document), "Locked"))
     if (barcode.is_string()) barcodes.push_back(barcode.get<std::string>());
   return barcodes;
 }
