@@ -38,8 +38,8 @@ std::string chosen_character(const LauncherApp& app, const AccountDocument& docu
   if (std::string_view created = json_str(document, "Created"); !created.empty())
     choice = std::string(created);
   if (profile_with_id(app.account, choice)) return choice;
-  const json& profiles = json_member(app.account, "Profiles");
-  if (!profiles.is_array() || profiles.empty()) return "";
+  const json& profiles = json_elements(app.account, "Profiles");
+  if (profiles.empty()) return "";
   return std::string(json_str(profiles.front(), "Id"));
 }
 
@@ -61,8 +61,7 @@ struct Applier {
 
     const json& steam = json_member(json_member(m.document, "Account"), "Steam");
     if (!(app.account_loaded && json_member(app.account, "Steam") == steam)) {
-      const std::string account = steam.is_string() ? steam.get<std::string>() : "";
-      app.modio_token_input = load_modio_token(account).value_or("");
+      app.modio_token_input = load_modio_token(account_steam(m.document)).value_or("");
       app.subscriptions.clear();
     }
 
@@ -104,8 +103,7 @@ struct Applier {
   void operator()(msg::JobDone&& m) {
     app.busy = false;
     app.progress = 0;
-    auto mods = scan_installed_mods();
-    app.installed_mods = mods ? std::move(*mods) : std::vector<InstalledMod>{};
+    app.installed_mods = installed_mods_or_none();
 
     app.status_text = shown_outcome(m.outcome);
 

@@ -14,15 +14,6 @@ namespace avrel {
 
 using nlohmann::json;
 
-namespace {
-
-std::vector<InstalledMod> scanned_or_none() {
-  auto mods = scan_installed_mods();
-  return mods ? std::move(*mods) : std::vector<InstalledMod>{};
-}
-
-}  // namespace
-
 LauncherApp::LauncherApp(TextureHandle logo, TextureHandle poster, CatalogDocument compiled_catalog,
                          bool play_option, bool signed_out_marker)
     : LauncherApp(make_channel<UiMessage>(), logo, poster, std::move(compiled_catalog), play_option,
@@ -35,7 +26,7 @@ LauncherApp::LauncherApp(std::pair<UiSender, UiReceiver> channel, TextureHandle 
       poster_texture(poster),
       ui_sender(std::move(channel.first)),
       ui_receiver(std::move(channel.second)),
-      installed_mods(scanned_or_none()),
+      installed_mods(installed_mods_or_none()),
       last_status_poll(clock().monotonic()),
       catalog(std::move(compiled_catalog)),
       autoplay(play_option),
@@ -52,6 +43,11 @@ LauncherApp new_launcher_app(Textures& textures, bool play_option, bool signed_o
   return LauncherApp(logo, poster, std::move(*catalog), play_option, signed_out_marker);
 }
 
+std::vector<InstalledMod> installed_mods_or_none() {
+  auto mods = scan_installed_mods();
+  return mods ? std::move(*mods) : std::vector<InstalledMod>{};
+}
+
 std::optional<std::filesystem::path> selected_file(std::string_view account) {
   std::string name = "selected-" + std::string(account) + ".txt";
   // One file name of the data folder, never a path to elsewhere.
@@ -64,9 +60,7 @@ std::string account_steam_text(const LauncherApp& app) {
 }
 
 const json* profile_with_id(const json& account, std::string_view id) {
-  const json& profiles = json_member(account, "Profiles");
-  if (!profiles.is_array()) return nullptr;
-  for (const json& profile : profiles) {
+  for (const json& profile : json_elements(account, "Profiles")) {
     const json& own = json_member(profile, "Id");
     if (own.is_string() && own.get_ref<const std::string&>() == id) return &profile;
   }

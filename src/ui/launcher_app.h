@@ -83,6 +83,9 @@ struct LauncherApp {
 // stops the program with "catalogue intégré", as a picture that does not decode does.
 LauncherApp new_launcher_app(Textures& textures, bool play_option, bool signed_out_marker);
 
+// The solo mods installed in the game's "Mods" folder; none when the folder cannot be scanned.
+std::vector<InstalledMod> installed_mods_or_none();
+
 // The remembered character of an account: "selected-{account}.txt" in the data folder; nothing
 // when the account's text would make that name a path, or a name Windows refuses.
 std::optional<std::filesystem::path> selected_file(std::string_view account);
