@@ -163,10 +163,7 @@ TEST(WindowBackend, WakesForAnotherThreadNeverSpinsAndItsHandleOutlivesIt) {
 
   backend->reset();
   // The window is gone: the handle does nothing, from any thread.
-  std::thread late([handle] {
-    handle.request();
-    handle.request_after(std::chrono::milliseconds(1));
-  });
+  std::thread late([handle] { handle.request(); });
   late.join();
   handle.request();
 }

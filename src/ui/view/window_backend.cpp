@@ -140,15 +140,6 @@ void RedrawHandle::request() const {
   if (state_->alive) glfwPostEmptyEvent();
 }
 
-void RedrawHandle::request_after(std::chrono::milliseconds delay) const {
-  if (!state_) return;
-  std::lock_guard lock(state_->mutex);
-  if (!state_->alive) return;
-  const auto when = Clock::now() + delay;
-  if (!state_->deadline || when < *state_->deadline) state_->deadline = when;
-  glfwPostEmptyEvent();
-}
-
 struct WindowBackend::Impl {
   GLFWwindow* window = nullptr;
   WindowOptions options;

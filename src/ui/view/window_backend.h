@@ -45,7 +45,6 @@ struct WindowOptions {
 class RedrawHandle {
  public:
   void request() const;
-  void request_after(std::chrono::milliseconds delay) const;
 
  private:
   friend class WindowBackend;
