@@ -366,8 +366,9 @@ TEST_F(PlayFlow, StatusWordsAreReportedAndTheProposalFileGoesOnce) {
   test::write_file(proposal, "https://mod.io/g/bonelab/m/skin");
   bool recreated = false;
   on_report = [&](const test::ProgressReport& r) {
-    if (r.text == "Démarrage de BONELAB" && !recreated)
+    if (r.text == "Démarrage de BONELAB" && !recreated) {
       EXPECT_TRUE(fs::exists(proposal)) << "deleted before connected";
+    }
     if (r.text == "Connecté · Chargement de la carte" && !recreated) {
       EXPECT_FALSE(fs::exists(proposal));
       // Once only: the file written again stays.
