@@ -11,7 +11,7 @@ packages=(
   libimgui-dev libglfw3-dev libgl-dev libgl1-mesa-dri libx11-dev libxfixes-dev zlib1g-dev
   fonts-dejavu-core python3 python3-fonttools
   libgtest-dev libgmock-dev libcpp-httplib-dev
-  xvfb xauth xdotool openbox openssl curl clang-format strace
+  xvfb xauth xdotool openbox openssl curl clang-format strace zip libarchive-tools
   hyperfine time
 )
 
