@@ -2,6 +2,7 @@
 // how each mod fails without touching "Mods" or anything outside its temporary folder.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -457,6 +458,17 @@ TEST_F(SoloInstaller, ANameHoldingANulIsRefusedWhicheverToolWroteTheArchive) {
     EXPECT_FALSE(fs::exists(mods())) << t.what;
     EXPECT_TRUE(no_temporary_folder()) << t.what;
   }
+}
+
+// The installer reads "Mods" before it downloads; one that cannot be looked at stops it there.
+TEST_F(SoloInstaller, AModsFolderThatCannotBeReadStopsTheRun) {
+  fs::create_directories(mods().parent_path());
+  fs::create_directory_symlink(mods(), mods());
+  const SubscribedMod mod = offer(5, "Mod", {{"pallet.json", pallet("Avrel.Test.Mod")}});
+  auto summary = install({mod});
+  ASSERT_FALSE(summary);
+  EXPECT_EQ(summary.error().message(), Error::system(ELOOP).message());
+  EXPECT_TRUE(modio.server().requests().empty());
 }
 
 }  // namespace
