@@ -34,7 +34,7 @@ void left_panel(LauncherApp& app, PanelFrame& ui, float w, float h) {
   const Painter& p = region.painter;
   paint_text(p, {39, 146}, kLeftCentre, "MES PERSONNAGES", 14, kAccent, true);
   {
-    // A copy: a click in the list may replace the account.
+    // The frame's own copy of "Profiles", whatever a row's click changes.
     const json profiles = character_profiles(app);
     ScrollArea area(region, "character-list", character_list_rect(w, h));
     character_list(app, area, profiles, character_list_width(w), character_limit(app));
@@ -248,10 +248,9 @@ void character_page(LauncherApp& app, PanelFrame& ui, float w, float h) {
   header(app, ui, w);
   left_panel(app, ui, w, h);
   middle_panel(app, ui, w, h);
-  // Looked up afresh: a click above may have changed the selection or the account.
+  // Looked up afresh: a row clicked above may have changed the selection.
   if (const json* profile = selected_profile(app)) {
-    const json copy = *profile;
-    details(app, ui, copy, w, h);
+    details(app, ui, *profile, w, h);
   } else {
     identity_form(app, ui, w, h);
   }
