@@ -288,10 +288,13 @@ TEST_F(CharacterClicks, DeleteWithTheRightNameSendsTheRequestAndTheWrongOneNothi
   sign_in();
   load_jean();
   open_delete_confirm(app);
+  const std::string status = app.status_text;
   for (const char* wrong : {"jean dupont", "Jean", ""}) {
     app.delete_confirm_text = wrong;
     confirm_delete(app, toolkit);
     EXPECT_FALSE(app.busy) << wrong;
+    EXPECT_EQ(app.status_text, status) << wrong;  // and no message either
+    EXPECT_TRUE(app.delete_confirm_open) << wrong;
   }
   app.busy = true;
   app.delete_confirm_text = " Jean Dupont ";
