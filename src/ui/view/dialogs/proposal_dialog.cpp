@@ -8,18 +8,13 @@
 
 #include "ui/proposal_rules.h"
 #include "ui/view/colour.h"
+#include "ui/view/glyphs.h"
+#include "ui/view/palette.h"
 #include "ui/view/widgets.h"
 
 namespace avrel::view {
 namespace {
 
-constexpr Colour kPanel = hex(0x07121F);
-constexpr Colour kCard = hex(0x0D1C2C);
-constexpr Colour kText = hex(0xFFF4DA);
-constexpr Colour kMuted = hex(0xAEC2D3);
-constexpr Colour kAccent = hex(0x40E6C7);
-constexpr Colour kAction = hex(0xFF6930);
-constexpr Colour kWarning = hex(0xFF876D);
 constexpr Colour kChosenCard = hex(0x113F46);
 
 constexpr const char* kPopupName = "##proposal";
@@ -31,23 +26,12 @@ struct Scope {
   const char* subtitle;
 };
 constexpr Scope kScopes[] = {
-    {U'\uE72E', "Personnel", "Seulement ton compte"},
-    {U'\uE716', "Public", "Tous les joueurs"},
+    {glyph::kPersonal, "Personnel", "Seulement ton compte"},
+    {glyph::kPublic, "Public", "Tous les joueurs"},
 };
 
 ImVec2 im(Point p) {
   return {p.x, p.y};
-}
-
-void fill(const Painter& p, const Rect& r, Colour colour, float rounding) {
-  p.list->AddRectFilled(im({r.left, r.top}), im({r.right, r.bottom}), colour, rounding);
-}
-
-// A line of `thickness` lying inside the rectangle.
-void stroke(const Painter& p, const Rect& r, Colour colour, float rounding, float thickness) {
-  const float half = thickness * 0.5f;
-  p.list->AddRect(im({r.left + half, r.top + half}), im({r.right - half, r.bottom - half}), colour,
-                  rounding, 0, thickness);
 }
 
 // The toolkit's disabled look for what is painted by hand: every channel of a premultiplied
@@ -79,8 +63,8 @@ void scope_card(LauncherApp& app, Region& region, Point o, int k, float alpha) {
 
   const bool chosen = app.proposal_personal == (k == 0);
   const Colour outline = chosen ? kAccent : response.hovered ? kText : white_alpha(32);
-  fill(p, r, faded(chosen ? kChosenCard : kPanel, alpha), 12);
-  stroke(p, r, faded(outline, alpha), 12, 1);
+  fill_rect(p, r, faded(chosen ? kChosenCard : kPanel, alpha), 12);
+  stroke_rect(p, r, faded(outline, alpha), 12, 1);
   const Scope& scope = kScopes[k];
   paint_glyph(p, {r.left + 23, o.y + 203}, scope.glyph, 17,
               faded(chosen ? kAccent : kMuted, alpha));
