@@ -30,6 +30,9 @@ void apply_theme(ImGuiStyle& style) {
   c[ImGuiCol_WindowBg] = opaque(0x07121F);
   c[ImGuiCol_ChildBg] = opaque(0x07121F);
   c[ImGuiCol_PopupBg] = opaque(0x07121F);
+  // A modal's backdrop: black at alpha 185. It is drawn after the frame, from the style as it
+  // stands then, so a colour pushed around the modal would come too late.
+  c[ImGuiCol_ModalWindowDimBg] = ImVec4(0, 0, 0, 185.0f / 255.0f);
   // Every text in the main text colour; a field's hint half-way to the panel colour.
   c[ImGuiCol_Text] = opaque(0xFFF4DA);
   c[ImGuiCol_TextDisabled] = opaque(0x83837C);
