@@ -10,6 +10,7 @@
 #include "core/unicode_text.h"
 #include "core/utf8.h"
 #include "ui/jobs.h"
+#include "ui/proposal_rules.h"
 
 namespace avrel {
 
@@ -158,9 +159,7 @@ void refresh_account(LauncherApp& app, Toolkit& toolkit) {
 void press_proposal(LauncherApp& app, Toolkit& toolkit) {
   if (app.busy) return;
   if (!app.account_loaded) return refresh_account(app, toolkit);
-  app.proposal_open = true;
-  app.proposal_personal = true;
-  app.proposal_error.clear();
+  open_proposal(app);
 }
 
 void pick_new_character(LauncherApp& app) {

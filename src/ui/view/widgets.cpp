@@ -243,8 +243,11 @@ ScrollArea::ScrollArea(Region& parent, std::string_view id, const Rect& rect) : 
   ImGui::SetCursorScreenPos({rect.left, rect.top});
   // Items are placed by the pages; the layout adds no spacing of its own between them.
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, {0, 0});
+  // No background of its own: the rows lie on the page's panel.
+  ImGui::PushStyleColor(ImGuiCol_ChildBg, 0u);
   ImGui::BeginChild(static_cast<ImGuiID>(region_.id ^ (region_.id >> 32)),
                     {rect.width(), rect.height()}, false, ImGuiWindowFlags_NoSavedSettings);
+  ImGui::PopStyleColor();
   region_.painter.list = ImGui::GetWindowDrawList();
   // The child's own rectangle, which its draw list is clipped to as well.
   const ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
