@@ -8,7 +8,7 @@ packages=(
   build-essential cmake pkg-config ninja-build ca-certificates
   libcurl4-openssl-dev nlohmann-json3-dev libzip-dev libstb-dev libssl-dev libicu-dev
   libimgui-dev libglfw3-dev libgl-dev libgl1-mesa-dri libx11-dev libxfixes-dev zlib1g-dev
-  fonts-dejavu-core python3 python3-fonttools
+  fonts-dejavu-core fonts-open-sans python3 python3-fonttools
   libgtest-dev libgmock-dev libcpp-httplib-dev
   xvfb xauth xdotool openbox openssl curl clang-format strace
   hyperfine time
