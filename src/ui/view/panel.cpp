@@ -14,7 +14,7 @@ Region begin_central_panel(const FontSet& fonts, HitLayer& hits, CursorShape& cu
   ImGui::Begin("##central", nullptr,
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
-                   ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoScrollWithMouse);
+                   ImGuiWindowFlags_NoNavFocus | ImGuiWindowFlags_NoScrollWithMouse);
   ImGui::PopStyleVar(2);
   ImGui::PopStyleColor();
   return {{ImGui::GetWindowDrawList(), &fonts}, widget_id(0, "central"), &hits, &cursor};
