@@ -44,4 +44,13 @@ std::array<uint8_t, 4> halo_rgba(uint32_t rgb);
 // "Actualiser le serveur · SDR " and the status's "relay" text, when it is one.
 std::string server_tooltip(const StatusDocument& status);
 
+struct IdentityLines {
+  std::string first;   // the character's "Job" fully upper-cased, or "PERSONNAGE"
+  std::string second;  // its full name, or "Choisir mon identité"
+  bool operator==(const IdentityLines&) const = default;
+};
+
+// The identity card's two lines for the selected character, or for none.
+IdentityLines identity_lines(const nlohmann::json* profile);
+
 }  // namespace avrel

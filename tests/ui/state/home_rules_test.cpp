@@ -151,5 +151,30 @@ TEST(HomeServerLine, TheTooltipNamesTheRelayWhenItIsAText) {
   EXPECT_EQ(server_tooltip(nullptr), prefix);
 }
 
+TEST(HomeIdentity, TheSelectedCharactersJobAndNameOrTheInvitation) {
+  struct Case {
+    const char* what;
+    json profile;
+    IdentityLines lines;
+  };
+  const Case cases[] = {
+      {"job upper-cased with its accents",
+       {{"Job", "médecin légiste"}, {"First", "jeanne"}, {"Last", "dupont"}},
+       {"MÉDECIN LÉGISTE", "Jeanne Dupont"}},
+      {"full upper-casing",
+       {{"Job", "straße"}, {"First", "Éa"}, {"Last", "X"}},
+       {"STRASSE", "Éa X"}},
+      {"names capitalised word by word, nothing lowered",
+       {{"Job", "Garde"}, {"First", "marie-ève"}, {"Last", "o’neil DUPONT"}},
+       {"GARDE", "Marie-Ève O’Neil DUPONT"}},
+      {"no job, no names", json::object(), {"", " "}},
+      {"names and job that are no texts",
+       {{"Job", 3}, {"First", nullptr}, {"Last", {1}}},
+       {"", " "}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(identity_lines(&c.profile), c.lines) << c.what;
+  EXPECT_EQ(identity_lines(nullptr), (IdentityLines{"PERSONNAGE", "Choisir mon identité"}));
+}
+
 }  // namespace
 }  // namespace avrel
