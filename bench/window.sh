@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Benchmark of the window role, run by hand: the time from starting the launcher's test build to
-# its first frame, its CPU over 60 s of rest (IDLE_SECONDS overrides), and its peak memory, in a
-# world served by the local stack, on a display of its own (Xvfb, so the GL is Mesa's software
-# renderer). Goals: first frame below 0.5 s, idle below 1 % of one core, peak below 150 MB.
+# its first frame, its CPU over 60 s of rest on the home page (IDLE_SECONDS overrides), its CPU per
+# frame while the pointer moves over that page, and its peak memory, in a world served by the local
+# stack, on a display of its own (Xvfb, so the GL is Mesa's software renderer). Goals: first frame
+# below 0.5 s, idle below 1 % of one core, below 2 ms per frame, peak below 150 MB.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh

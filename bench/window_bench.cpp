@@ -1,11 +1,14 @@
 // Measures the launcher's window role on a display of its own (Xvfb): the time from starting the
-// program to its first frame on the screen, the CPU it uses while idle, and its peak memory.
+// program to its first frame on the screen, the CPU it uses while idle on the home page, the CPU
+// of its frames while the pointer moves over that page, and its peak memory.
 //
 //   avrel-window-bench [IDLE_SECONDS] -- PROGRAM [ARGS...]
 //
 // The first frame is the one whose status bar track (#1C3042) shows at (600, h − 44). Idle starts
 // once the status dot has turned #40E6C7 (the first jobs done) and the pointer rests outside the
-// window; the CPU is the program's user and system time over IDLE_SECONDS (60 by default).
+// window; the CPU is the program's user and system time over IDLE_SECONDS (60 by default). Then
+// the pointer moves over the home page, first where the frames paint nothing new, then where
+// each one repaints the window (see below).
 #include <signal.h>
 #include <unistd.h>
 
@@ -17,6 +20,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/x_display.h"
@@ -96,11 +100,39 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::seconds(idle_seconds));
     const double cpu = cpu_seconds(pid) - cpu_before;
     const double wall = std::chrono::duration<double>(Clock::now() - idle_start).count();
+
+    // The pointer moving over the home page, one step every 20 ms: each step is a motion event
+    // that builds at least one frame, so the CPU per step bounds the CPU per frame. Over the logo
+    // nothing changes and the frames paint nothing; between the play button and the server card
+    // every step changes a hover and repaints the window.
+    constexpr int kSteps = 300;
+    auto cpu_per_step = [&](auto&& point) {
+      const double before = cpu_seconds(pid);
+      for (int i = 0; i < kSteps; ++i) {
+        const auto [px, py] = point(i);
+        display.move_to(at.x + px, at.y + py);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      return 1000.0 * (cpu_seconds(pid) - before) / kSteps;
+    };
+    const double built = cpu_per_step([&](int i) {
+      return std::pair{at.width / 2 - 100 + (i * 37) % 200, 250 + (i % 8) * 10};
+    });
+    const double repainted = cpu_per_step([&](int i) {
+      return std::pair{i % 2 ? at.width / 2 : 200, at.height - 110 + (i % 4) * 5};
+    });
     const double peak = peak_mib(pid);
 
     std::printf("time to first frame: %.3f s\n", first_frame);
     std::printf("idle CPU over %d s: %.3f %% of one core (%.3f s of CPU)\n", idle_seconds,
                 100.0 * cpu / wall, cpu);
+    std::printf("CPU per frame, pointer moving over the home page's logo: at most %.2f ms\n",
+                built);
+    std::printf(
+        "CPU per repainted frame, pointer moving between its play button and server card: at "
+        "most %.2f ms\n",
+        repainted);
     std::printf("peak memory (VmHWM): %.1f MiB\n", peak);
     ::kill(pid, SIGTERM);
     return 0;

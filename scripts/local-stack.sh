@@ -40,7 +40,8 @@ start_local_stack() {
   export LOCALAPPDATA="$world/Users/player/AppData/Local"
   export SystemRoot="$world/Windows" WINDIR="$world/Windows"
   mkdir -p "$LOCALAPPDATA" "$SystemRoot" "$world/bin"
-  # The window's fonts, as Windows keeps them: DejaVu under the Segoe names and our icon font.
+  # The window’s fonts, as Windows keeps them: DejaVu and Open Sans under the Segoe names, and
+  # our icon font.
   cp -r build/assets/generated/fonts "$WINDIR/Fonts"
   cp scripts/browser-stand-in.sh "$world/bin/xdg-open"
   chmod +x "$world/bin/xdg-open"

@@ -5,7 +5,8 @@ the window draws, under the file name the window looks for ("segmdl2.ttf").
 Usage: icon_font.py OUTPUT.ttf
 
 Shapes are polygons in a 1000-unit em (ascent 800, descent 200, so the centre of the line is at
-y = 300). The font has fixed timestamps: the same script writes the same bytes.
+y = 300). Each icon is scaled and moved so that its outline fills one common box of BOX units,
+centred on the line, whatever size it was drawn at: icons drawn at one size look one size. The font has fixed timestamps: the same script writes the same bytes.
 """
 import math
 import sys
@@ -15,6 +16,7 @@ from fontTools.pens.ttGlyphPen import TTGlyphPen
 
 CY = 300.0  # vertical centre of a line of text
 CX = 500.0
+BOX = 760.0  # the longer side of every icon's outline
 
 
 def circle(cx, cy, r, steps=48, clockwise=True):
@@ -120,6 +122,17 @@ ICONS = {
 }
 
 
+def fit(contours):
+    """The contours scaled about their bounding box's centre so that its longer side is BOX, and
+    moved so that the centre lies on (CX, CY)."""
+    xs = [x for contour in contours for x, _ in contour]
+    ys = [y for contour in contours for _, y in contour]
+    scale = BOX / max(max(xs) - min(xs), max(ys) - min(ys))
+    mx, my = (min(xs) + max(xs)) / 2, (min(ys) + max(ys)) / 2
+    return [[(CX + (x - mx) * scale, CY + (y - my) * scale) for x, y in contour]
+            for contour in contours]
+
+
 def glyph_of(contours):
     pen = TTGlyphPen(None)
     for contour in contours:
@@ -139,7 +152,7 @@ def main():
     glyphs = {".notdef": glyph_of(outline_rect(100, -100, 900, 700, 60)), "space": glyph_of([])}
     for cp, contours in ICONS.items():
         cmap[cp] = "uni%04X" % cp
-        glyphs[cmap[cp]] = glyph_of(contours)
+        glyphs[cmap[cp]] = glyph_of(fit(contours))
 
     fb = FontBuilder(1000, isTTF=True)
     fb.font.recalcTimestamp = False

@@ -27,7 +27,7 @@ class TestWorld {
   std::filesystem::path data_dir() const;        // the program's data folder, created
   std::filesystem::path system_root() const;     // SystemRoot and WINDIR
   std::filesystem::path bin_dir() const;         // put in front of PATH
-  // Copies the generated Fonts folder to WINDIR/Fonts: DejaVu Sans and DejaVu Sans Bold under
+  // Copies the generated Fonts folder to WINDIR/Fonts: DejaVu Sans and Open Sans ExtraBold under
   // "segoeui.ttf" and "seguibli.ttf", and the project's icon font as "segmdl2.ttf".
   void install_fonts() const;
 

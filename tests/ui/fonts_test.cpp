@@ -4,6 +4,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <filesystem>
 
 #include "support/test_world.h"
@@ -125,7 +126,7 @@ TEST(Fonts, EveryFamilyAtItsSizesAndTheInputFreed) {
   EXPECT_EQ(atlas.Fonts[0], set->font(Family::proportional, kBodySize));
   EXPECT_EQ(atlas.Fonts[0]->FontSize, kBodySize);
   EXPECT_EQ(set->font(Family::display, 27)->FontSize, 27);
-  EXPECT_EQ(set->font(Family::display, 28)->FontSize, 35);  // the nearest larger size
+  EXPECT_EQ(set->font(Family::display, 30)->FontSize, 35);  // the nearest larger size
   EXPECT_EQ(set->font(Family::icons, 99)->FontSize, 23);
   EXPECT_NE(set->font(Family::display, 14), set->font(Family::proportional, 14));
   // A proportional text larger than its largest size draws with that one, scaled.
@@ -133,6 +134,63 @@ TEST(Fonts, EveryFamilyAtItsSizesAndTheInputFreed) {
   EXPECT_EQ(set->font(Family::proportional, 24)->FontSize, 17);
   // The atlas is as tall as its glyphs, not the next power of two.
   EXPECT_TRUE(atlas.Flags & ImFontAtlasFlags_NoPowerOfTwoHeight);
+  ImGui::DestroyContext();
+}
+
+// Every size a page draws at, in its family, has a font of its own: a text drawn at a size no
+// font was built for is scaled, and blurs.
+TEST(Fonts, EverySizeThePagesDrawIsBuilt) {
+  struct Case {
+    Family family;
+    std::vector<float> sizes;
+  };
+  const Case cases[] = {
+      // status bar, tabs, pills, fields and labels, the pages' lines
+      {Family::proportional, {12, 13, 14, 14.5f, 15, 16}},
+      // titles, names and the play button's labels
+      {Family::display, {12, 13, 14, 16, 17, 19, 23, 24, 25, 26, 27, 28, 35}},
+      // the chrome's, the cards' and the dialogs' icons
+      {Family::icons, {11, 12, 14, 15, 16, 17, 22, 23}},
+  };
+  ImGui::CreateContext();
+  auto set = FontSet::install(*ImGui::GetIO().Fonts, plan_fonts(AVREL_FONTS_DIR));
+  for (const Case& c : cases) {
+    for (float size : c.sizes)
+      EXPECT_EQ(set->font(c.family, size)->FontSize, size) << int(c.family) << " at " << size;
+  }
+  ImGui::DestroyContext();
+}
+
+// The title bar's "AVREL" at 27 points from x = 24 ends before "RP", whose place is fixed at
+// x = 93, as it does in the face that the fonts folder stands in for.
+TEST(Fonts, TheTitleEndsBeforeItsSecondWord) {
+  ImGui::CreateContext();
+  auto set = FontSet::install(*ImGui::GetIO().Fonts, plan_fonts(AVREL_FONTS_DIR));
+  ImFont* title = set->font(Family::display, 27);
+  ASSERT_NE(title->FindGlyphNoFallback('A'), nullptr);
+  const float avrel = title->CalcTextSizeA(27, FLT_MAX, 0, "AVREL").x;
+  EXPECT_LT(24 + avrel, 93);
+  // The title face is not the body face at that size: it is the bold one.
+  EXPECT_NE(avrel, set->font(Family::proportional, 27)->CalcTextSizeA(27, FLT_MAX, 0, "AVREL").x);
+  ImGui::DestroyContext();
+}
+
+// Every icon fills the same box: drawn at one size, the person is as large as the globe.
+TEST(Fonts, EveryIconFillsOneBox) {
+  ImGui::CreateContext();
+  auto set = FontSet::install(*ImGui::GetIO().Fonts, plan_fonts(AVREL_FONTS_DIR));
+  const ImFont* icons = set->font(Family::icons, 22);
+  float smallest = FLT_MAX, largest = 0;
+  int count = 0;
+  for (const ImFontGlyph& glyph : icons->Glyphs) {
+    if (glyph.Codepoint < 0xE700) continue;
+    const float side = std::max(glyph.X1 - glyph.X0, glyph.Y1 - glyph.Y0);
+    smallest = std::min(smallest, side);
+    largest = std::max(largest, side);
+    ++count;
+  }
+  EXPECT_GE(count, 20);
+  EXPECT_LE(largest - smallest, 1.5f) << smallest << " to " << largest;
   ImGui::DestroyContext();
 }
 

@@ -222,6 +222,94 @@ TEST(PillButton, HoverDimsAndAClickReportsOnTheRelease) {
   EXPECT_TRUE(clicked);
 }
 
+// The keyboard as the window backend sets it up: navigation by keyboard on, keys by the toolkit's
+// own indices.
+class Keyboard : public ::testing::Test {
+ protected:
+  Keyboard() {
+    ImGuiIO& io = ImGui::GetIO();
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    io.KeyMap[ImGuiKey_Tab] = 1;
+    io.KeyMap[ImGuiKey_Space] = 2;
+    io.KeyMap[ImGuiKey_Enter] = 3;
+  }
+
+  struct Frame {
+    bool first = false, second = false;  // the pills' answers
+    int ring = 0;                        // which pill shows the focus ring, 0 for none
+    bool field_active = false;
+  };
+  // One frame of a pill, a field and a pill, in that order, with `key` held down.
+  Frame draw(int key = 0, bool shift = false) {
+    ImGuiIO& io = ImGui::GetIO();
+    for (int k = 1; k <= 3; ++k) io.KeysDown[k] = k == key;
+    io.KeyShift = shift;
+    Frame out;
+    Region& region = frame.begin(away);
+    out.first = pill_button(region, kFirst, "Un", hex(0x0D1C2C), hex(0xFFF4DA));
+    const int before = frame.list().VtxBuffer.Size;
+    text_field(region, {100, 150, 300, 190}, text, "Nom", false);
+    out.field_active = ImGui::IsItemActive();
+    const int between = frame.list().VtxBuffer.Size;
+    out.second = pill_button(region, kSecond, "Deux", hex(0x0D1C2C), hex(0xFFF4DA));
+    const ImU32 ring = ImGui::GetColorU32(ImGuiCol_NavHighlight);
+    for (int i = 0; i < frame.list().VtxBuffer.Size; ++i) {
+      const ImDrawVert& v = frame.list().VtxBuffer[i];
+      if (v.col != ring) continue;
+      if (i < before && kFirst.left - 5 <= v.pos.x && v.pos.x <= kFirst.right + 5) out.ring = 1;
+      if (i >= between) out.ring = 2;
+    }
+    frame.end();
+    return out;
+  }
+  // A key pressed in one frame and released in the next; what that next frame showed.
+  Frame press(int key, bool shift = false) {
+    const Frame down = draw(key, shift);
+    Frame up = draw(0, shift);
+    up.first = up.first || down.first;
+    up.second = up.second || down.second;
+    return up;
+  }
+
+  static constexpr int kTab = 1, kSpace = 2, kEnter = 3;
+  static constexpr Rect kFirst{100, 100, 200, 130};
+  static constexpr Rect kSecond{100, 200, 200, 230};
+  test::ImGuiFrame frame;
+  PointerFrame away = [] {
+    PointerFrame p;
+    p.position = Point{600, 600};
+    return p;
+  }();
+  std::string text;
+};
+
+TEST_F(Keyboard, TabMovesThroughPillsAndFieldsInOrderAndSpaceOrEnterActivates) {
+  Frame f = draw();
+  EXPECT_EQ(f.ring, 0);
+  f = press(kTab);
+  EXPECT_EQ(f.ring, 1);
+  EXPECT_FALSE(f.first);  // taking the focus is no activation
+  f = press(kSpace);
+  EXPECT_TRUE(f.first);
+  EXPECT_FALSE(f.second);
+  f = press(kTab);
+  EXPECT_TRUE(f.field_active);
+  EXPECT_EQ(f.ring, 0);
+  f = press(kTab);
+  EXPECT_FALSE(f.field_active);
+  EXPECT_EQ(f.ring, 2);
+  f = press(kEnter);
+  EXPECT_TRUE(f.second);
+  EXPECT_FALSE(f.first);
+  // Shift+Tab goes back through the field to the first pill.
+  f = press(kTab, true);
+  EXPECT_TRUE(f.field_active);
+  f = press(kTab, true);
+  EXPECT_EQ(f.ring, 1);
+  // The ring stays on the focused pill from frame to frame.
+  EXPECT_EQ(draw().ring, 1);
+}
+
 std::string upper_first(std::string_view text) {
   std::string out(text);
   if (!out.empty() && out[0] >= 'a' && out[0] <= 'z') out[0] = char(out[0] - 'a' + 'A');

@@ -38,8 +38,8 @@ FontPlan plan_fonts(const std::filesystem::path& folder);
 
 // The sizes the pages draw at; a font is built for each, and any other size draws with the
 // nearest larger one (or the largest), scaled.
-inline constexpr std::array<float, 16> kFontSizes = {11, 12, 13, 14, 14.5f, 15, 16, 17,
-                                                     19, 22, 23, 24, 25,    26, 27, 35};
+inline constexpr std::array<float, 17> kFontSizes = {11, 12, 13, 14, 14.5f, 15, 16, 17, 19,
+                                                     22, 23, 24, 25, 26,    27, 28, 35};
 inline constexpr float kBodySize = 15;
 // Larger texts are titles in "Display": the proportional family is built up to this size only,
 // which keeps the atlas, and the time and memory its building takes, a quarter smaller.

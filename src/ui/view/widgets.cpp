@@ -29,6 +29,50 @@ void paint_run(const Painter& painter, Point position, Anchor anchor, std::strin
   painter.list->AddText(font, size, im(at), colour, begin, end);
 }
 
+// Whether a key, by the toolkit's index, went down in this frame.
+bool key_pressed(ImGuiKey key) {
+  return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), false);
+}
+
+// The toolkit's item over the rectangle, for the keyboard alone: a tab stop in submission order
+// among the text fields, with the toolkit's focus ring while it holds the keyboard focus, and true
+// when Space or Enter is pressed on it. It never reads the pointer, which stays the hit layer's.
+bool keyboard_item(WidgetId widget, const Rect& rect) {
+  ImGuiContext& g = *GImGui;
+  const ImGuiID id = ImGuiID(widget) ^ ImGuiID(widget >> 32);
+  const ImRect box(rect.left, rect.top, rect.right, rect.bottom);
+  // This version of the toolkit tabs only through items that take typed input.
+  ImGui::PushItemFlag(ImGuiItemFlags_Inputable, true);
+  const bool added = ImGui::ItemAdd(box, id);
+  ImGui::PopItemFlag();
+  if (!added || g.NavId != id) return false;
+
+  // The frame in which the button last held the focus, in the window's storage.
+  ImGuiStorage& storage = *ImGui::GetStateStorage();
+  const bool held_before = storage.GetInt(id, -1) == g.FrameCount - 1;
+  storage.SetInt(id, g.FrameCount);
+
+  const bool tab = key_pressed(ImGuiKey_Tab);
+  // With no item active the toolkit sends Tab to the first stop, as if nothing had the focus: from
+  // a focused button it goes on to the next stop instead (the first one when none follows).
+  if (tab && held_before && !g.IO.KeyShift && g.NavTabbingDir == 0 &&
+      (g.NavMoveFlags & ImGuiNavMoveFlags_Tabbing)) {
+    g.NavTabbingDir = +1;
+    g.NavTabbingCounter = 1;
+    g.NavMoveScoringItems = true;
+    g.NavMoveResultLocal.Clear();
+    g.NavAnyRequest = true;
+  }
+  // The ring shows once the keyboard moves the focus, and goes with the next press of the pointer.
+  if (tab || g.NavJustMovedToId == id) g.NavDisableHighlight = false;
+  for (int button = 0; button < 3; ++button)
+    if (ImGui::IsMouseClicked(button)) g.NavDisableHighlight = true;
+  if (g.NavDisableHighlight) return false;
+  ImGui::RenderNavHighlight(box, id);
+  return !tab && (key_pressed(ImGuiKey_Space) || key_pressed(ImGuiKey_Enter) ||
+                  key_pressed(ImGuiKey_KeyPadEnter));
+}
+
 float offset(Align align, float extent) {
   switch (align) {
     case Align::start:
@@ -77,14 +121,15 @@ Colour dimmed(Colour fill) {
 
 bool pill_button(Region& region, const Rect& rect, std::string_view label, Colour fill,
                  Colour text) {
-  const Response r = region.hits->interact(pill_id(region.id, label, rect), rect, Sense::click);
+  const WidgetId id = pill_id(region.id, label, rect);
+  const Response r = region.hits->interact(id, rect, Sense::click);
   if (r.hovered) *region.cursor = CursorShape::pointing_hand;
   region.painter.list->AddRectFilled({rect.left, rect.top}, {rect.right, rect.bottom},
                                      r.hovered ? dimmed(fill) : fill, 10.0f,
                                      ImDrawFlags_RoundCornersAll);
   paint_text(region.painter, rect.centre(), kCentre, label, kBodySize, text, false);
-  // Pills take no keyboard focus: only the primary pointer button clicks them.
-  return r.clicked;
+  const bool activated = keyboard_item(id, rect);
+  return r.clicked || activated;
 }
 
 namespace {

@@ -440,6 +440,8 @@ Result<std::unique_ptr<WindowBackend>> WindowBackend::open(const WindowOptions& 
   io.IniFilename = nullptr;  // nothing of the window is remembered between runs
   io.LogFilename = nullptr;
   io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+  // Tab and Shift+Tab move the focus through the buttons and fields, and its ring stays shown.
+  io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
   io.ConfigInputTextCursorBlink = false;  // a blink would need frames while idle
   if (!ImGui_ImplGlfw_InitForOpenGL(window, true) || !ImGui_ImplOpenGL3_Init("#version 150"))
     return fail(Error("OpenGL 3.2"));
