@@ -5,7 +5,7 @@
 #include "api/auth_session.h"
 #include "core/json.h"
 #include "core/unicode_text.h"
-#include "core/utf8.h"
+#include "ui/character_rules.h"
 #include "ui/jobs.h"
 
 namespace avrel {
@@ -14,35 +14,6 @@ namespace {
 // A member's JSON text; a missing one reads "null".
 std::string member_text(const nlohmann::json& value, std::string_view key) {
   return json_text(json_member(value, key));
-}
-
-// Each word's first character upper-cased when that is one character, nothing lower-cased; a
-// word starts the text or follows a space, an apostrophe (' or ’) or a hyphen-minus.
-std::string capitalised(std::string_view text) {
-  std::string out;
-  bool next = true;
-  for (size_t i = 0; i < text.size();) {
-    size_t end = i;
-    const int32_t c = next_code_point(text, end);
-    if (c < 0) {  // an ill-formed byte passes as it is
-      out += text[i++];
-      next = false;
-      continue;
-    }
-    if (next) {
-      append_utf8(out, upper_single(char32_t(c)));
-    } else {
-      out.append(text.substr(i, end - i));
-    }
-    next = c == ' ' || c == '\'' || c == '-' || c == 0x2019;
-    i = end;
-  }
-  return out;
-}
-
-// The character's full name: its first and last names, capitalised, one space apart.
-std::string character_name(const nlohmann::json& profile) {
-  return capitalised(json_str(profile, "First")) + " " + capitalised(json_str(profile, "Last"));
 }
 
 }  // namespace
@@ -80,7 +51,7 @@ std::array<uint8_t, 4> halo_rgba(uint32_t rgb) {
 
 IdentityLines identity_lines(const nlohmann::json* profile) {
   if (!profile) return {"PERSONNAGE", "Choisir mon identité"};
-  return {to_upper_full(json_str(*profile, "Job")), character_name(*profile)};
+  return {to_upper_full(json_str(*profile, "Job")), full_name(*profile)};
 }
 
 std::string server_tooltip(const StatusDocument& status) {
