@@ -7,6 +7,7 @@
 #include "core/json.h"
 #include "core/unicode_text.h"
 #include "core/utf8.h"
+#include "ui/character_rules.h"
 #include "ui/jobs.h"
 
 namespace avrel {
@@ -37,13 +38,6 @@ nlohmann::json create_request_body(std::string_view first, std::string_view last
           {"Avatar", barcode}};
 }
 
-const nlohmann::json& shown_avatar(const nlohmann::json& catalog, uint64_t avatar_index) {
-  static const nlohmann::json none;
-  const nlohmann::json& avatars = json_elements(catalog, "avatars");
-  if (avatars.empty()) return none;
-  return avatars[std::min<uint64_t>(avatar_index, avatars.size() - 1)];
-}
-
 bool is_reserved(const nlohmann::json& account, const nlohmann::json& avatar) {
   const nlohmann::json& barcode = json_member(avatar, "barcode");
   const nlohmann::json& locked = json_elements(account, "Locked");
@@ -52,7 +46,7 @@ bool is_reserved(const nlohmann::json& account, const nlohmann::json& avatar) {
 }
 
 CreateButton create_button(const LauncherApp& app) {
-  if (is_reserved(app.account, shown_avatar(app.catalog, app.avatar_index)))
+  if (is_reserved(app.account, shown_avatar(app)))
     return {"Avatar réservé", IdentityTone::Muted, IdentityTone::Panel, false};
   return {"Créer mon personnage", IdentityTone::Action, IdentityTone::Panel, true};
 }
@@ -67,8 +61,7 @@ void press_create(LauncherApp& app, Toolkit& toolkit) {
     app.status_text = kNamesTooShort;
     return;
   }
-  const nlohmann::json& barcode =
-      json_member(shown_avatar(app.catalog, app.avatar_index), "barcode");
+  const nlohmann::json& barcode = json_member(shown_avatar(app), "barcode");
   start_account_job(app, toolkit, create_request_body(app.first_name, app.last_name, barcode));
 }
 

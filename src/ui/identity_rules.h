@@ -36,10 +36,6 @@ bool is_rp_name(std::string_view name);
 nlohmann::json create_request_body(std::string_view first, std::string_view last,
                                    const nlohmann::json& barcode);
 
-// The catalog avatar the form and the preview show: the one at `avatar_index`, or the last one
-// when the index lies past a smaller catalog; null for a catalog without avatars.
-const nlohmann::json& shown_avatar(const nlohmann::json& catalog, uint64_t avatar_index);
-
 // Whether the avatar's "barcode" equals (JSON value equality) an element of the account's
 // "Locked"; nothing is reserved when "Locked" is missing or no array.
 bool is_reserved(const nlohmann::json& account, const nlohmann::json& avatar);

@@ -3,7 +3,6 @@
 // smaller catalog.
 #include <gtest/gtest.h>
 
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -58,21 +57,6 @@ TEST(IdentityRules, TheCreateBodyHasExactlyItsKeysWithTheNamesTrimmed) {
   // The barcode is copied as the catalog holds it, whatever its type.
   EXPECT_EQ(create_request_body("Ab", "Cd", 42)["Avatar"], json(42));
   EXPECT_TRUE(create_request_body("Ab", "Cd", json())["Avatar"].is_null());
-}
-
-TEST(IdentityRules, TheShownAvatarStopsAtTheLastOne) {
-  const json catalog = catalog_of({avatar("a", "A"), avatar("b", "B"), avatar("c", "C")});
-  struct Case {
-    uint64_t index;
-    const char* barcode;
-  };
-  const Case cases[] = {
-      {0, "a"}, {2, "c"}, {3, "c"}, {40, "c"}, {std::numeric_limits<uint64_t>::max(), "c"}};
-  for (const Case& c : cases)
-    EXPECT_EQ(shown_avatar(catalog, c.index)["barcode"], c.barcode) << c.index;
-
-  EXPECT_TRUE(shown_avatar(catalog_of({}), 0).is_null());
-  EXPECT_TRUE(shown_avatar(json(), 3).is_null());
 }
 
 TEST(IdentityRules, AnAvatarIsReservedWhenItsBarcodeValueIsLocked) {
