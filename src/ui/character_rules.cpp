@@ -5,9 +5,6 @@
 #include <charconv>
 #include <cmath>
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
-
 #include "api/characters.h"
 #include "core/json.h"
 #include "core/unicode_text.h"
@@ -19,48 +16,6 @@ namespace avrel {
 using nlohmann::json;
 
 namespace {
-
-constexpr uint64_t kDefaultLimit = 3;
-constexpr uint64_t kDefaultIntervalMinutes = 5;
-
-// The full upper-case form of one character when it is one character, else the character.
-char32_t upper_single(char32_t c) {
-  icu::UnicodeString u(static_cast<UChar32>(c));
-  u.toUpper(icu::Locale::getRoot());
-  return u.countChar32() == 1 ? static_cast<char32_t>(u.char32At(0)) : c;
-}
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-// A value's JSON text; "null" for a missing one.
-std::string json_text(const json& value) {
-  return value.dump(-1, ' ', false, json::error_handler_t::replace);
-}
-
-std::string to_upper(std::string_view text) {
-  icu::UnicodeString u = icu::UnicodeString::fromUTF8(
-      icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-  u.toUpper(icu::Locale::getRoot());
-  std::string out;
-  u.toUTF8String(out);
-  return out;
-}
 
 // The number with `decimals` fixed decimals and a point, whatever the process locale.
 std::string fixed(const json& value, int decimals) {
@@ -128,11 +83,11 @@ AvatarStats avatar_stats(const json& avatar) {
 }
 
 const json& character_profiles(const LauncherApp& app) {
-  return json_elements(app.account, "Profiles");
+  return account_profiles(app.account);
 }
 
 uint64_t character_limit(const LauncherApp& app) {
-  return json_uint(app.account, "Limit").value_or(kDefaultLimit);
+  return account_limit(app.account);
 }
 
 std::string count_line(const LauncherApp& app) {
@@ -171,7 +126,7 @@ size_t detail_name_chars(float content_width) {
 }
 
 std::string job_title(const json& profile) {
-  return to_upper(json_str(profile, "Job"));
+  return to_upper_full(json_str(profile, "Job"));
 }
 
 std::string balance_line(const json& profile) {
@@ -179,8 +134,7 @@ std::string balance_line(const json& profile) {
 }
 
 uint64_t interval_minutes(const json& profile) {
-  const auto seconds = json_uint(profile, "Interval");
-  return seconds ? *seconds / 60 : kDefaultIntervalMinutes;
+  return read_character(profile).interval / 60;
 }
 
 std::string wage_line(const json& profile) {
