@@ -2,13 +2,14 @@
 // program to its first frame on the screen, the CPU it uses while idle on the home page, the CPU
 // of its frames while the pointer moves over that page, and its peak memory.
 //
-//   avrel-window-bench [IDLE_SECONDS] -- PROGRAM [ARGS...]
+//   avrel-window-bench [IDLE_SECONDS] [--click X,Y]... -- PROGRAM [ARGS...]
 //
 // The first frame is the one whose status bar track (#1C3042) shows at (600, h − 44). Idle starts
 // once the status dot has turned #40E6C7 (the first jobs done) and the pointer rests outside the
-// window; the CPU is the program's user and system time over IDLE_SECONDS (60 by default). Then
-// the pointer moves over the home page, first where the frames paint nothing new, then where
-// each one repaints the window (see below).
+// window; the CPU is the program's user and system time over IDLE_SECONDS (60 by default). Each
+// --click is a window point clicked once the first jobs are done, to measure idle on another page
+// (690,34 is the install page's tab). Then the pointer moves over the page, first where the frames
+// paint nothing new, then where each one repaints the window (see below).
 #include <signal.h>
 #include <unistd.h>
 
@@ -61,10 +62,19 @@ double peak_mib(pid_t pid) {
 int main(int argc, char** argv) {
   int idle_seconds = 60;
   int first = 1;
-  if (first < argc && std::string(argv[first]) != "--") idle_seconds = std::atoi(argv[first++]);
+  if (first < argc && std::string(argv[first]) != "--" && std::string(argv[first]) != "--click")
+    idle_seconds = std::atoi(argv[first++]);
+  std::vector<std::pair<int, int>> clicks;
+  while (first + 1 < argc && std::string(argv[first]) == "--click") {
+    int cx = 0, cy = 0;
+    if (std::sscanf(argv[first + 1], "%d,%d", &cx, &cy) != 2) break;
+    clicks.emplace_back(cx, cy);
+    first += 2;
+  }
   if (first < argc && std::string(argv[first]) == "--") ++first;
   if (first >= argc) {
-    std::fprintf(stderr, "usage: avrel-window-bench [IDLE_SECONDS] -- PROGRAM [ARGS...]\n");
+    std::fprintf(
+        stderr, "usage: avrel-window-bench [IDLE_SECONDS] [--click X,Y]... -- PROGRAM [ARGS...]\n");
     return 2;
   }
   try {
@@ -95,6 +105,15 @@ int main(int argc, char** argv) {
         Clock::now() < settle)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
 
+    for (const auto& [cx, cy] : clicks) {
+      display.move_to(at.x + cx, at.y + cy);
+      display.xdotool({"click", "1"});
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    if (!clicks.empty()) {
+      display.move_to(1599, 999);
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
     const double cpu_before = cpu_seconds(pid);
     const auto idle_start = Clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(idle_seconds));

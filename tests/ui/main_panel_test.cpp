@@ -207,6 +207,10 @@ TEST_F(MainPanel, TheStatusBarShowsTheJobAndItsCancelSetsBothFlags) {
   app.status_text = std::string(200, 'x');
   hover(300, 738);
   EXPECT_TRUE(tooltip_shown());
+  // Above the line, which it never covers: the same words would show twice.
+  const auto tip = tooltip_rect();
+  ASSERT_TRUE(tip);
+  EXPECT_LE(tip->bottom, h - 43);
   hover(600, 400);
   EXPECT_FALSE(tooltip_shown());
 }

@@ -134,14 +134,9 @@ void status_bar(LauncherApp& app, Region& region, float w, float h) {
              14, kMuted, false);
 
   const Rect line{38, h - 43, w - 240, h - 1};
-  if (region.hits->interact(widget_id(region.id, "status"), line, Sense::hover).hovered) {
-    // The whole text, as bytes: a status text is never read as a format.
-    ImGui::BeginTooltip();
-    ImGui::PushTextWrapPos(480);
-    ImGui::TextUnformatted(app.status_text.data(), app.status_text.data() + app.status_text.size());
-    ImGui::PopTextWrapPos();
-    ImGui::EndTooltip();
-  }
+  // The whole text, clear of the line it explains, so the words never show twice.
+  if (region.hits->interact(widget_id(region.id, "status"), line, Sense::hover).hovered)
+    show_tooltip(app.status_text, line);
   paint_text(p, {w - 22, h - 22}, kRightCentre, version_line(), 12, kMuted, true);
 }
 
