@@ -114,13 +114,22 @@ class WatcherRole : public ::testing::Test {
 
 TEST_F(WatcherRole, RunsTheSessionAndExitsZeroWithTheTreeBack) {
   const std::string message = play.join_message();
+  const fs::path module = play.layout().game_dir / "Mods/AvrelRP.dll";
+  const fs::path module_in_pack = play.layout().code_pack_dir / "Mods/AvrelRP.dll";
+  ASSERT_TRUE(fs::exists(module_in_pack));
   auto watcher = start_watcher(message);
   ASSERT_TRUE(play.world().wait_for_fake_game(true));
   EXPECT_EQ(play.world().fake_game_join_text(), message);
   EXPECT_EQ(watcher.exit_code().value_or(std::nullopt), std::nullopt) << "it watches the game";
+  // The modules stay held for as long as the game runs, well past the watcher's launch.
+  EXPECT_FALSE(test::eventually(
+      [&] { return platform::open_locked(module, platform::Share::none, false).has_value(); },
+      {.limit = 3s}))
+      << "a module was released while the game runs";
   play.world().stop_fake_game();
   // It looks at the game every 2 s, then restores.
   EXPECT_EQ(wait_for_exit(watcher), 0);
+  EXPECT_TRUE(platform::open_locked(module_in_pack, platform::Share::none, false));
   EXPECT_FALSE(fs::exists(play.world().data_dir() / kWatchErrorFileName));
   EXPECT_EQ(play.tree(), before);
   EXPECT_FALSE(fs::exists(play.layout().session_file));
