@@ -2,12 +2,15 @@
 // piped into it as the play flow does: the session it runs, the file and exit code it leaves, and
 // what it asks of the disk before the game may start.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "core/files.h"
 #include "platform/process.h"
@@ -61,6 +64,18 @@ std::vector<fs::path> temporaries_under(const fs::path& folder) {
       found.push_back(e.path());
   }
   return found;
+}
+
+// The pids of the processes running `program` with "--watch".
+std::vector<pid_t> watchers_of(const fs::path& program) {
+  std::vector<pid_t> pids;
+  for (const auto& e : fs::directory_iterator("/proc")) {
+    const std::string name = e.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string cmdline = test::read_file(e.path() / "cmdline");
+    if (cmdline == program.string() + '\0' + "--watch" + '\0') pids.push_back(std::stoi(name));
+  }
+  return pids;
 }
 
 class WatcherRole : public ::testing::Test {
@@ -277,6 +292,43 @@ TEST_F(WatcherRole, NextInstallRemovesTheTemporariesOfKilledWritesInThePack) {
   EXPECT_EQ(temporaries(), std::vector<fs::path>{});
   EXPECT_EQ(extras_folders(), 0u);
   EXPECT_EQ(play.tree(), before);
+}
+
+// Killed at any moment, the watcher or the game: once the next start has recovered and the next
+// play has installed, no temporary file is left anywhere and the tree is as it was. Bounded in
+// rounds and in time; the seed is printed, so that a failing round can be replayed.
+TEST_F(WatcherRole, RandomKillsLeaveNoTemporaryBehind) {
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  for (int round = 0; round < 10 && std::chrono::steady_clock::now() < deadline; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    auto watcher = start_watcher(play.join_message());
+    // From the watcher's first steps to the game's last moments.
+    std::this_thread::sleep_for(std::chrono::milliseconds(random() % 2500));
+    if (random() % 3 == 0 && play.world().fake_game_running()) {
+      // Once the watcher, which looks every half second, has surely seen it start.
+      std::this_thread::sleep_for(1s);
+      const std::string game = test::read_file(play.world().fake_game_control() / "pid");
+      if (!game.empty()) ::kill(std::stoi(game), SIGKILL);
+    } else {
+      for (const pid_t pid : watchers_of(AVREL_TEST_LAUNCHER_EXE)) ::kill(pid, SIGKILL);
+    }
+    ASSERT_TRUE(wait_for_exit(watcher));
+    // A game the watcher asked for just before it died may still be on its way.
+    if (test::eventually([&] { return play.world().fake_game_running(); }, {.limit = 1s}))
+      play.world().stop_fake_game();
+
+    const auto recovered = recover_leftover_session();
+    ASSERT_TRUE(recovered) << recovered.error().chain_text();
+    EXPECT_EQ(temporaries_under(play.world().data_dir()), std::vector<fs::path>{});
+    test::RecordingSink sink;
+    const auto installed = install_packs(packs, play.layout(), sink);
+    ASSERT_TRUE(installed) << installed.error().chain_text();
+    EXPECT_EQ(temporaries(), std::vector<fs::path>{});
+    EXPECT_EQ(play.tree(), before);
+  }
 }
 
 }  // namespace
