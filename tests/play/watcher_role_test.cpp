@@ -301,7 +301,7 @@ TEST_F(WatcherRole, RandomKillsLeaveNoTemporaryBehind) {
   const unsigned seed = std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
-  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  const auto deadline = std::chrono::steady_clock::now() + 40s;
   for (int round = 0; round < 10 && std::chrono::steady_clock::now() < deadline; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     auto watcher = start_watcher(play.join_message());

@@ -25,8 +25,11 @@ namespace fs = std::filesystem;
 class UnreadableEntry : public ::testing::Test {
  protected:
   UnreadableEntry() {
+    // 3950 characters, whatever the root's own length: within the system's 4095, and the file's
+    // name takes it past them.
     folder = world.root() / "pack";
-    while (folder.native().size() < 3900) folder /= std::string(200, 'd');
+    while (folder.native().size() < 3700) folder /= std::string(200, 'd');
+    folder /= std::string(3950 - folder.native().size() - 1, 'e');
     fs::create_directories(folder);
     dir = ::open(folder.c_str(), O_DIRECTORY | O_CLOEXEC);
     const int fd = ::openat(dir, name.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
