@@ -35,6 +35,13 @@ fs::path atomic_temp_name(const fs::path& target, std::string_view id) {
   return temp;
 }
 
+bool is_atomic_temp_name(const fs::path& name, const fs::path& target) {
+  const std::string stem = target.stem().string() + ".";
+  const std::string text = name.string();
+  if (text.size() != stem.size() + 32 || !text.starts_with(stem)) return false;
+  return text.find_first_not_of("0123456789abcdef", stem.size()) == std::string::npos;
+}
+
 Status write_atomic(const fs::path& target, std::span<const std::byte> bytes) {
   const fs::path temp = atomic_temp_name(target, random_id());
   auto file = platform::create_new(temp);

@@ -24,6 +24,9 @@ std::filesystem::path game_data_dir();
 
 // The name `write_atomic` writes through: the extension replaced by the given identifier.
 std::filesystem::path atomic_temp_name(const std::filesystem::path& target, std::string_view id);
+// Whether the file name is one that `write_atomic` gives a temporary file of the target: the
+// target's stem, a dot and 32 lower-case hexadecimal digits, as `random_id` draws them.
+bool is_atomic_temp_name(const std::filesystem::path& name, const std::filesystem::path& target);
 // Replaces the whole file in one step: a reader sees the old content or the new, never a part.
 // The file and then its folder are flushed to the disk, so that after a power cut the new content
 // is there whenever a later change is. The target's folder must exist. A failed write leaves no

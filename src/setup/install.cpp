@@ -1,6 +1,7 @@
 #include "setup/install.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -13,6 +14,7 @@
 #include "platform/env.h"
 #include "platform/fs.h"
 #include "platform/process.h"
+#include "setup/pack_walk.h"
 #include "setup/package_cache.h"
 #include "setup/steam.h"
 
@@ -104,14 +106,10 @@ Result<std::vector<MissingItem>> check_items(const Pack& pack, const Layout& lay
   for (const auto& [item, digest] : pack.Items) {
     if (!is_safe_relative_path(item)) return fail("Chemin non valide");
     const fs::path target = destination / item;
-    if (auto s = refuse_links(target); !s) return fail(std::move(s.error()));
-    auto kind = platform::entry_kind(target);
-    if (!kind) return fail(std::move(kind.error()));
-    if (*kind == platform::EntryKind::file) {
-      auto right = has_digest(target, digest);
-      if (!right) return fail(std::move(right.error()));
-      if (*right) continue;
-    }
+    // A missing or wrong item is what the install is there to mend.
+    auto in_place = item_in_place(target, digest, AbsentItem::not_in_place);
+    if (!in_place) return fail(std::move(in_place.error()));
+    if (*in_place) continue;
     auto copied = copy_from_live(layout, target, digest);
     if (!copied) return fail(std::move(copied.error()));
     if (*copied) continue;
@@ -289,6 +287,35 @@ KeptSet kept_paths(const Layout& layout, std::span<const Pack> packs) {
   return kept;
 }
 
+// A process killed inside the write of an item or of the loader's preferences leaves its temporary
+// file beside the target, where the walk of the pack folders would take it for a player's file and
+// move it out. The callers hold the profile lock, so no such write is under way: every one is
+// stale. Only regular files of those names go, and never a listed path; a folder that cannot be
+// looked at is left to the walk, which reports it.
+void remove_stale_temporaries(const Layout& layout, const KeptSet& kept) {
+  // The loader's own settings may stay, but nothing here writes them.
+  const fs::path loader_config = layout.code_pack_dir / kMelonLoaderConfigFile;
+  std::map<fs::path, std::vector<fs::path>> targets_by_folder;
+  for (const fs::path& target : kept)
+    if (target != loader_config) targets_by_folder[target.parent_path()].push_back(target);
+  for (const auto& [folder, targets] : targets_by_folder) {
+    if (!refuse_links(folder)) continue;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+      const fs::path& path = it->path();
+      if (kept.contains(path)) continue;
+      const bool ours = std::any_of(targets.begin(), targets.end(), [&](const fs::path& target) {
+        return is_atomic_temp_name(path.filename(), target);
+      });
+      if (!ours) continue;
+      auto kind = platform::entry_kind(path);
+      if (!kind || *kind != platform::EntryKind::file) continue;
+      std::error_code ignored;
+      fs::remove(path, ignored);
+    }
+  }
+}
+
 }  // namespace
 
 Status ScaledProgress::report(std::string_view text, float fraction) {
@@ -302,27 +329,17 @@ Error wrong_file_error(std::string_view item) {
 
 Status collect_foreign_files(const fs::path& folder, const KeptSet& kept,
                              std::vector<fs::path>& list) {
-  std::error_code ec;
-  fs::directory_iterator it(folder, ec);
-  if (ec) return fail_os(ec.value());
-  for (const fs::directory_iterator end; it != end; it.increment(ec)) {
-    if (ec) return fail_os(ec.value());
-    const fs::path& path = it->path();
-    if (auto s = refuse_links(path); !s) return s;
-    auto kind = platform::entry_kind(path);
-    if (!kind) return fail(std::move(kind.error()));
-    if (*kind == platform::EntryKind::directory) {
-      if (auto s = collect_foreign_files(path, kept, list); !s) return s;
-    } else if (!kept.contains(path)) {
-      list.push_back(path);
-    }
-  }
-  if (ec) return fail_os(ec.value());
-  return {};
+  // An entry whose kind cannot be read ends the walk: what it lists is moved out, and such an
+  // entry may be a folder, which never moves.
+  return walk_files(folder, UnreadableEntry::fail, [&](const fs::path& path) -> Status {
+    if (!kept.contains(path)) list.push_back(path);
+    return {};
+  });
 }
 
 Status prepare_pack_dirs(const Layout& layout, std::span<const Pack> packs) {
   const KeptSet kept = kept_paths(layout, packs);
+  remove_stale_temporaries(layout, kept);
   for (const MoveEntry& entry : layout.moves) {
     if (auto s = refuse_links(entry.live_path); !s) return s;
     if (auto s = refuse_links(entry.pack_path); !s) return s;

@@ -60,10 +60,11 @@ using KeptSet = std::set<std::filesystem::path>;
 Result<uint64_t> install_packs(std::span<const Pack> packs, const Layout& layout,
                                ProgressSink& sink);
 
-// Moves every file of the pack folders that no pack lists into a new "extras-{id}" folder of its
-// staging folder (one per file, keeping its path inside the pack folder), then rewrites the mod
-// loader's preferences. A link in or above a pack folder ends it with "Lien de dossier refusé";
-// files moved so far stay moved.
+// First removes the temporary files that a process killed while writing an item or the
+// preferences left beside them. Then moves every file of the pack folders that no pack lists into
+// a new "extras-{id}" folder of its staging folder (one per file, keeping its path inside the pack
+// folder), then rewrites the mod loader's preferences. A link in or above a pack folder ends it
+// with "Lien de dossier refusé"; files moved so far stay moved.
 Status prepare_pack_dirs(const Layout& layout, std::span<const Pack> packs);
 
 // Appends every file under the folder, at any depth, that is not in `kept`. A link anywhere ends

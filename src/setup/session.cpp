@@ -52,10 +52,9 @@ Status swap_in(const MoveEntry& entry, std::string_view id) {
   return platform::rename_noreplace(entry.pack_path, entry.live_path);
 }
 
-// Every folder whose entries the swap changed: where each live folder and pack folder lie, and
-// the personal folder with its staging folder. Flushed before "join.once" is written, so that after
-// a power cut the record of a swap is on disk whenever the swap is.
-Status flush_swapped_folders(const Layout& layout, std::string_view id) {
+// Every folder whose entries a swap or a restore changes: where each live folder and pack folder
+// lie, and the personal folders with their staging folders.
+std::set<fs::path> session_folders(const Layout& layout, std::string_view id) {
   std::set<fs::path> folders;
   for (const auto& entry : layout.moves) {
     folders.insert(entry.live_path.parent_path());
@@ -63,32 +62,37 @@ Status flush_swapped_folders(const Layout& layout, std::string_view id) {
     folders.insert(backup_path(entry, id).parent_path());
     folders.insert(entry.staging_root);
   }
-  for (const auto& folder : folders)
+  return folders;
+}
+
+// Flushed before "join.once" is written, so that after a power cut the record of a swap is on disk
+// whenever the swap is.
+Status flush_swapped_folders(const Layout& layout, std::string_view id) {
+  for (const auto& folder : session_folders(layout, id))
     if (auto s = platform::flush_directory(folder); !s) return s;
   return {};
 }
 
-// A temporary name of `write_atomic` for the target: its stem, a dot and 32 lower-case hexadecimal
-// digits.
-bool is_temporary_of(const fs::path& name, std::string_view target) {
-  const std::string stem = fs::path(target).stem().string() + ".";
-  const std::string text = name.string();
-  if (text.size() != stem.size() + 32 || !text.starts_with(stem)) return false;
-  return text.find_first_not_of("0123456789abcdef", stem.size()) == std::string::npos;
-}
-
-// A process killed inside `write_atomic` leaves its temporary file behind. Nothing but the session
-// writes these two names, and only under the profile lock, which the caller holds: any such file
-// is stale.
-void remove_stale_temporaries(const fs::path& data_folder) {
+// The files of the data folder that a process killed inside `write_atomic` of "session.json" or
+// "join.once" left behind. Nothing but the session writes these two names, and only under the
+// profile lock: while the caller holds it, any such file is stale.
+std::vector<fs::path> stale_temporaries(const fs::path& data_folder) {
+  std::vector<fs::path> found;
   std::error_code ec;
   for (fs::directory_iterator it(data_folder, ec), end; !ec && it != end; it.increment(ec)) {
     const fs::path name = it->path().filename();
-    if (!is_temporary_of(name, kSessionFileName) && !is_temporary_of(name, kJoinFileName)) continue;
+    if (!is_atomic_temp_name(name, kSessionFileName) && !is_atomic_temp_name(name, kJoinFileName))
+      continue;
     auto kind = platform::entry_kind(it->path());
-    if (!kind || *kind != platform::EntryKind::file) continue;
+    if (kind && *kind == platform::EntryKind::file) found.push_back(it->path());
+  }
+  return found;
+}
+
+void remove_stale_temporaries(const fs::path& data_folder) {
+  for (const fs::path& file : stale_temporaries(data_folder)) {
     std::error_code ignored;
-    fs::remove(it->path(), ignored);
+    fs::remove(file, ignored);
   }
 }
 
@@ -100,6 +104,19 @@ Status wait_for_game() {
     if (attempt < kGameStartTries) sleep_for(kGameStartPause);
   }
   return fail("BONELAB ne démarre pas, vérifie SteamVR");
+}
+
+// Flushed before the record goes, so that after a power cut the record is still on disk whenever a
+// folder is not back. An emptied personal folder is gone by then: its staging folder, flushed too,
+// holds its removal.
+Status flush_restored_folders(const Layout& layout, std::string_view id) {
+  for (const auto& folder : session_folders(layout, id)) {
+    auto kind = platform::entry_kind(folder);
+    if (!kind) return fail(std::move(kind.error()));
+    if (*kind != platform::EntryKind::directory) continue;
+    if (auto s = platform::flush_directory(folder); !s) return s;
+  }
+  return {};
 }
 
 bool is_absent(const MoveEntry& entry, const SessionFile& record) {
@@ -200,18 +217,29 @@ Status restore_session(const Layout& layout) {
 
   for (auto entry = layout.moves.rbegin(); entry != layout.moves.rend(); ++entry)
     if (auto s = put_back(*entry, *id, *record); !s) return s;
+  if (auto s = flush_restored_folders(layout, *id); !s) return s;
 
   std::error_code ignored;
   fs::remove(join_file(layout), ignored);
   std::error_code ec;
   fs::remove(layout.session_file, ec);
   if (ec) return fail_os(ec.value());
-  return {};
+  return platform::flush_directory(layout.session_file.parent_path());
 }
 
 Status recover_leftover_session() {
-  auto recorded = platform::exists_no_follow(app_data_dir() / kSessionFileName);
-  if (!recorded || !*recorded) return {};
+  const fs::path data = app_data_dir();
+  auto recorded = platform::exists_no_follow(data / kSessionFileName);
+  if (!recorded) return {};
+  if (!*recorded) {
+    // A launch killed while it wrote the record leaves only the temporary file. The lock is taken
+    // only when there is one to remove; a holder of it may be writing that very file, and clears
+    // what it leaves itself.
+    if (stale_temporaries(data).empty()) return {};
+    auto lock = acquire_profile_lock();
+    if (lock) remove_stale_temporaries(data);
+    return {};
+  }
   auto lock = acquire_profile_lock();
   if (!lock) return fail(std::move(lock.error()));
   auto layout = build_layout();

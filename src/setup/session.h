@@ -36,13 +36,16 @@ std::filesystem::path backup_path(const MoveEntry& entry, std::string_view id);
 Status launch_session(const Layout& layout, std::vector<platform::File>& held,
                       const std::vector<Pack>& packs, std::string_view join_text);
 
-// Puts back what "session.json" records, in reverse order, then removes "join.once" and the
-// record. First removes the temporary files that a process killed while writing either of those
-// two left in the data folder. Succeeds at once without a record; a restore that stopped part-way
-// resumes on the next call, since restored entries have no backup left.
+// Puts back what "session.json" records, in reverse order, flushes every folder it changed to the
+// disk, then removes "join.once" and the record and flushes the data folder. First removes the
+// temporary files that a process killed while writing either of those two left in the data folder.
+// Succeeds at once without a record; a restore that stopped part-way resumes on the next call,
+// since restored entries have no backup left.
 Status restore_session(const Layout& layout);
 
-// The restore at start-up after a crash, under the profile lock; nothing to do without a record.
+// The restore at start-up after a crash, under the profile lock. Without a record it only removes,
+// under the lock when that is free, the temporary files that a launch killed while writing it
+// left; without those it takes no lock at all.
 Status recover_leftover_session();
 
 }  // namespace avrel

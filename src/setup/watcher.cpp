@@ -14,6 +14,7 @@
 #include "setup/join_message.h"
 #include "setup/layout.h"
 #include "setup/pack_list.h"
+#include "setup/pack_walk.h"
 #include "setup/profile_lock.h"
 #include "setup/session.h"
 
@@ -29,11 +30,11 @@ Status verify_installation(const Layout& layout, const std::vector<Pack>& packs)
   for (const Pack& pack : packs) {
     const std::filesystem::path destination = pack_destination(layout, pack);
     for (const auto& [item, digest] : pack.Items) {
-      const std::filesystem::path path = destination / item;
-      if (auto s = refuse_links(path); !s) return s;
-      auto actual = sha256_file_hex(path);
-      if (!actual) return fail(std::move(actual.error()));
-      if (*actual != digest) return fail("Pack modifié, relance la vérification");
+      // The install just ran: a file missing now is an error of the system, not a change to
+      // repair.
+      auto in_place = item_in_place(destination / item, digest, AbsentItem::error);
+      if (!in_place) return fail(std::move(in_place.error()));
+      if (!*in_place) return fail("Pack modifié, relance la vérification");
     }
   }
   return {};

@@ -71,6 +71,18 @@ TEST_F(CheckRole, WithoutBonelabTheCheckEndsInItsError) {
   EXPECT_EQ(report(), "Err(BONELAB est introuvable dans Steam)");
 }
 
+TEST_F(CheckRole, FailedStatusEndsTheCheckBeforeAnyOtherStepOrSignIn) {
+  backend.set_auto_approve(true);
+  backend.api().on("GET", "/status.json", test::FakeReply::text(503, ""));
+  EXPECT_EQ(run_check().exit_code, 1);
+  EXPECT_TRUE(report().starts_with("Err(")) << report();
+  EXPECT_EQ(backend.api().requests_to("/status.json").size(), 1u);
+  EXPECT_TRUE(backend.content().requests().empty());
+  EXPECT_TRUE(backend.signin().requests().empty());
+  EXPECT_TRUE(backend.api().requests_to("/characters/api").empty());
+  EXPECT_TRUE(world.wait_for_opened(0).empty());
+}
+
 TEST_F(CheckRole, RefusedListEndsTheCheckWithTheBackendText) {
   backend.set_auto_approve(true);
   backend.refuse("list", 403, "Compte Avrel suspendu");

@@ -216,6 +216,8 @@ std::vector<CharacterCase> character_cases() {
   return {
       {"FirstChangedOnTheBackend",
        [](test::PlayWorld&, PlayRequest& r) { r.character["First"] = "Adèle"; }, changed},
+      {"LastChangedOnTheBackend",
+       [](test::PlayWorld&, PlayRequest& r) { r.character["Last"] = "Byron"; }, changed},
       {"IdOneAgainstOnePointZero",
        [](test::PlayWorld& w, PlayRequest& r) {
          json numbered = w.character();
@@ -450,6 +452,29 @@ TEST_F(PlayFlow, FailedWatcherGivesItsErrorAndAStaleErrorFileIsGone) {
   EXPECT_EQ(result.error().chain_text(), "Avatar invalide");
   EXPECT_EQ(play.tree(), installed);
   expect_lock_free();
+}
+
+// A watcher killed while the game runs leaves no word: the flow says so in its own text, never in
+// the one an earlier session left.
+TEST_F(PlayFlow, KilledWatcherIsNotReportedWithAnEarlierSessionsError) {
+  test::write_file(data() / kWatchErrorFileName, "an earlier session's error");
+  const fs::path self = fs::read_symlink("/proc/self/exe");
+  close_game_in_game = false;
+  bool killed = false;
+  on_report = [&](const test::ProgressReport& r) {
+    if (r.fraction != 1.0f || killed || !play.world().fake_game_running()) return;
+    const auto pids = watchers_of(self);
+    ASSERT_EQ(pids.size(), 1u);
+    ::kill(pids[0], SIGKILL);
+    killed = true;
+  };
+  const auto result = run();
+  ASSERT_FALSE(result);
+  EXPECT_TRUE(killed);
+  EXPECT_EQ(result.error().chain_text(), "Surveillance indisponible");
+  play.world().stop_fake_game();
+  ASSERT_TRUE(restore_session(play.layout()));
+  EXPECT_EQ(live_tree(), live_before);
 }
 
 // A watcher killed while the game runs leaves its session recorded. A second watcher meanwhile

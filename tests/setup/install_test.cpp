@@ -13,6 +13,7 @@
 #include "support/fake_backend.h"
 #include "support/fake_powershell.h"
 #include "support/fake_steam.h"
+#include "support/open_gate.h"
 #include "support/pack_world.h"
 #include "support/packages.h"
 #include "support/recording_sink.h"
@@ -203,6 +204,47 @@ TEST_F(Install, CorrectLiveCopyIsTakenUnlessThePackPathExists) {
   fs::create_symlink(elsewhere, live);
   EXPECT_EQ(install({lib.pack}).value_or(99), 1u);
   EXPECT_EQ(downloads().size(), 2u);
+
+  // A live copy with another digest only makes the item missing, and stays as it is.
+  fs::remove(item);
+  fs::remove(live);
+  test::write_file(live, "tools library, changed");
+  EXPECT_EQ(install({lib.pack}).value_or(99), 1u);
+  EXPECT_EQ(downloads().size(), 3u);
+  EXPECT_EQ(test::read_file(item), "tools library");
+  EXPECT_EQ(test::read_file(live), "tools library, changed");
+}
+
+// Each check after a copy, with the copied file changed by someone else between the install's
+// two reads of it.
+TEST_F(Install, LiveCopyChangedWhileItIsCopiedIsIncomplete) {
+  const Served lib = tools();
+  put_in_place(lib);
+  const fs::path item = at(lib.pack, "Mods/Tools/Tools.dll");
+  const fs::path live = code_mods().live_path / "Tools/Tools.dll";
+  test::write_file(live, "tools library");
+  fs::remove(item);
+  // Read once for its digest, then for the copy, which takes as many bytes as the file had.
+  test::OpenGate gate(live, 2, "tools librarY");
+  if (!gate.available()) GTEST_SKIP() << "no permission events here";
+  auto count = install({lib.pack});
+  ASSERT_FALSE(count);
+  EXPECT_EQ(count.error().chain_text(), "Copie incomplète");
+  EXPECT_TRUE(downloads().empty());
+}
+
+TEST_F(Install, FileChangedWhileItIsBackedUpStopsTheReplacement) {
+  const Served lib = tools();
+  put_in_place(lib);
+  const fs::path wrong = at(lib.pack, "Mods/Tools/Tools.xml");
+  test::write_file(wrong, "the player's edit");
+  // Read for the check, for the backup copy, then for the digest the backup must have.
+  test::OpenGate gate(wrong, 3, "the player's second edit");
+  if (!gate.available()) GTEST_SKIP() << "no permission events here";
+  auto count = install({lib.pack});
+  ASSERT_FALSE(count);
+  EXPECT_EQ(count.error().chain_text(), "Sauvegarde incomplète");
+  EXPECT_EQ(test::read_file(wrong), "the player's second edit");
 }
 
 TEST_F(Install, UnsafeItemPathEndsTheCallBeforeAnyDownload) {
@@ -451,6 +493,28 @@ TEST_F(VisualCpp, RefusedElevationInterruptsTheInstallation) {
   EXPECT_EQ(powershell.runs().size(), 1u);
   EXPECT_TRUE(fs::exists(cached(vc.pack)));
   EXPECT_TRUE(fs::exists(installer_copy()));
+}
+
+TEST_F(VisualCpp, InstallerCopyThatDiffersIsNeverRun) {
+  fs::create_directories(packages_dir());
+  test::write_file(cached(vc.pack), "the Visual C++ installer");
+  // Read for the cache's digest, then for the copy, which takes as many bytes as the file had.
+  test::OpenGate gate(cached(vc.pack), 2, "the Visual C++ installeR");
+  if (!gate.available()) GTEST_SKIP() << "no permission events here";
+  auto count = install({vc.pack});
+  ASSERT_FALSE(count);
+  EXPECT_EQ(count.error().chain_text(), "Installateur invalide");
+  EXPECT_TRUE(powershell.runs().empty());
+  EXPECT_FALSE(vc_runtime_installed());
+}
+
+TEST_F(VisualCpp, MissingSystemRootRunsNothing) {
+  ::unsetenv("SystemRoot");
+  auto count = install({vc.pack});
+  ASSERT_FALSE(count);
+  EXPECT_EQ(count.error().chain_text(), "SystemRoot: environment variable not found");
+  EXPECT_TRUE(powershell.runs().empty());
+  EXPECT_FALSE(vc_runtime_installed());
 }
 
 TEST_F(VisualCpp, QuotesInTheUserFolderCannotEndThePath) {

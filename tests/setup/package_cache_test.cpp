@@ -392,6 +392,15 @@ TEST_F(PrivateModules, WrongAnswersWriteNothing) {
     EXPECT_EQ(got.error().chain_text(), c.text) << c.what;
     expect_nothing_written();
   }
+
+  // A digest written in lower case never matches, not even the right bytes.
+  Pack lower = dll;
+  lower.Sha = ascii_lower(dll.Sha);
+  answer({{"Module", "AvrelRP.dll"}, {"Payload", payload}});
+  auto got = fetch_pack(lower, sink);
+  ASSERT_FALSE(got);
+  EXPECT_EQ(got.error().chain_text(), "Signature de contenu Avrel incorrecte");
+  expect_nothing_written();
 }
 
 TEST_F(PrivateModules, NonCanonicalBase64IsRefusedByTheDecoder) {

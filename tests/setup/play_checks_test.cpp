@@ -17,6 +17,8 @@ const json kCharacter = json::parse(
 TEST(PlayChecks, CharacterMustStillBeTheAccountsOnIdAvatarFirstAndLast) {
   json changed = kCharacter;
   changed["First"] = "Adèle";
+  json other_last = kCharacter;
+  other_last["Last"] = "Byron";
   json other_job = kCharacter;
   other_job["Job"] = "Marchande";
   other_job.erase("Balance");
@@ -38,6 +40,7 @@ TEST(PlayChecks, CharacterMustStillBeTheAccountsOnIdAvatarFirstAndLast) {
   const Case cases[] = {
       {"the same", json::array({changed, kCharacter}), kCharacter, true},
       {"First changed on the backend", json::array({changed}), kCharacter, false},
+      {"Last changed on the backend", json::array({other_last}), kCharacter, false},
       {"other members do not count", json::array({other_job}), kCharacter, true},
       {"1 against 1", json::array({numeric}), numeric, true},
       {"1 against 1.0", json::array({numeric_float}), numeric, false},

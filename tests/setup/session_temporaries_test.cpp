@@ -8,6 +8,7 @@
 
 #include "core/files.h"
 #include "setup/layout.h"
+#include "setup/profile_lock.h"
 #include "setup/session.h"
 #include "setup/steam.h"
 #include "support/fake_steam.h"
@@ -50,6 +51,24 @@ TEST(SessionTemporaries, RestoreRemovesOnlyStaleTemporariesOfTheRecordAndTheJoin
   expected.insert("join." + std::string(32, 'a'));
   expected.insert("session." + std::string(32, 'b'));
   EXPECT_EQ(names_in(data), expected);
+}
+
+// Without a record, the start-up's recovery removes them only under the lock: a holder of it may
+// be writing one right now.
+TEST(SessionTemporaries, RecoveryWithoutRecordRemovesThemOnlyWhenTheLockIsFree) {
+  test::TestWorld world;
+  const fs::path data = world.data_dir();
+  const std::string stale = "session." + random_id();
+  test::write_file(data / stale, "cut short");
+  test::write_file(data / "selected-42.txt", "keep");
+  {
+    auto lock = acquire_profile_lock();
+    ASSERT_TRUE(lock);
+    ASSERT_TRUE(recover_leftover_session());
+    EXPECT_TRUE(fs::exists(data / stale));
+  }
+  ASSERT_TRUE(recover_leftover_session());
+  EXPECT_EQ(names_in(data), (std::set<std::string>{"profile.lock", "selected-42.txt"}));
 }
 
 }  // namespace

@@ -40,9 +40,17 @@ std::vector<std::string> disk_call_trace_args(const fs::path& log) {
           "-e",
           "signal=none",
           "-e",
-          "trace=fsync,fdatasync,rename,renameat,renameat2",
+          "trace=fsync,fdatasync,rename,renameat,renameat2,unlink,unlinkat",
           "-o",
           log.string()};
+}
+
+std::vector<std::string> kill_at_rename_args(size_t nth) {
+  // The rename fails and the signal comes with it, so the program never sees the failure.
+  return {"-f", "-qq",
+          "-o", "/dev/null",
+          "-e", "trace=rename",
+          "-e", "inject=rename:error=EIO:signal=SIGKILL:when=" + std::to_string(nth)};
 }
 
 std::vector<DiskCall> read_disk_calls(const fs::path& log) {

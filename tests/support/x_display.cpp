@@ -13,12 +13,22 @@
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
-#include <thread>
+
+#include "support/waiting.h"
 
 extern char** environ;
 
 namespace avrel::test {
 namespace {
+
+// A child asked to end, before it is killed; and openbox taking over the display.
+constexpr std::chrono::seconds kStopWait{2};
+constexpr std::chrono::seconds kWindowManagerWait{20};
+
+// Every wait of the display looks again every 10 ms, up to its limit.
+Patience up_to(std::chrono::milliseconds limit) {
+  return {.limit = limit, .every = std::chrono::milliseconds(10)};
+}
 
 Display* dpy(void* connection) {
   return static_cast<Display*>(connection);
@@ -40,10 +50,7 @@ pid_t spawn(const std::string& program, const std::vector<std::string>& args,
 void stop(pid_t pid) {
   if (pid <= 0) return;
   ::kill(pid, SIGTERM);
-  for (int i = 0; i < 200; ++i) {
-    if (::waitpid(pid, nullptr, WNOHANG) == pid) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  if (eventually([&] { return ::waitpid(pid, nullptr, WNOHANG) == pid; }, up_to(kStopWait))) return;
   ::kill(pid, SIGKILL);
   ::waitpid(pid, nullptr, 0);
 }
@@ -130,10 +137,9 @@ void XDisplay::start_window_manager() {
   children_.push_back(spawn("openbox", {"--sm-disable"}));
   // openbox has taken over once it owns the window manager selection of screen 0.
   const Atom selection = XInternAtom(dpy(connection_), "WM_S0", False);
-  for (int i = 0; i < 2000; ++i) {
-    if (XGetSelectionOwner(dpy(connection_), selection) != None) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  if (eventually([&] { return XGetSelectionOwner(dpy(connection_), selection) != None; },
+                 up_to(kWindowManagerWait)))
+    return;
   throw std::runtime_error("openbox did not start");
 }
 
@@ -160,8 +166,7 @@ XDisplay::Geometry XDisplay::drag(unsigned long window, int x0, int y0, int x1, 
   xdotool({"mousedown", "1"});
   for (int step = 1; step <= steps; ++step)
     move_to(x0 + (x1 - x0) * step / steps, y0 + (y1 - y0) * step / steps);
-  for (int i = 0; i < 500 && !reached(geometry(window)); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  eventually([&] { return reached(geometry(window)); }, up_to(kDragWait));
   xdotool({"mouseup", "1"});
   return geometry(window);
 }
@@ -181,29 +186,34 @@ uint64_t XDisplay::cursor_digest() {
 }
 
 std::optional<int> XDisplay::wait_exit(pid_t pid, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  for (;;) {
-    int status = 0;
-    if (::waitpid(pid, &status, WNOHANG) == pid) {
-      std::erase(children_, pid);
-      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  std::optional<int> code;
+  eventually(
+      [&] {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) != pid) return false;
+        std::erase(children_, pid);
+        code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return true;
+      },
+      up_to(limit));
+  return code;
 }
 
 unsigned long XDisplay::wait_for_window(const std::string& title) {
   Display* d = dpy(connection_);
-  for (int i = 0; i < 2000; ++i) {
-    // Every window of the tree, the frames a window manager adds included.
+  Window found = 0;
+  // Every window of the tree, the frames a window manager adds included.
+  auto search = [&] {
     std::vector<Window> todo{DefaultRootWindow(d)};
     while (!todo.empty()) {
       const Window w = todo.back();
       todo.pop_back();
       if (title_of(d, w) == title) {
         XWindowAttributes attributes;
-        if (XGetWindowAttributes(d, w, &attributes) && attributes.map_state == IsViewable) return w;
+        if (XGetWindowAttributes(d, w, &attributes) && attributes.map_state == IsViewable) {
+          found = w;
+          return true;
+        }
       }
       Window root, parent, *kids = nullptr;
       unsigned int count = 0;
@@ -212,9 +222,10 @@ unsigned long XDisplay::wait_for_window(const std::string& title) {
         if (kids) XFree(kids);
       }
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return 0;
+    return false;
+  };
+  eventually(search, up_to(kWindowWait));
+  return found;
 }
 
 std::vector<unsigned long> XDisplay::cardinals(unsigned long window, const std::string& property,
@@ -288,11 +299,12 @@ uint32_t XDisplay::pixel_rgb(int x, int y) {
 
 uint32_t XDisplay::wait_for_pixel(int x, int y, uint32_t rgb, int tolerance) {
   uint32_t seen = 0;
-  for (int i = 0; i < 1000; ++i) {
-    seen = pixel_rgb(x, y);
-    if (close_to(seen, rgb, tolerance)) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  eventually(
+      [&] {
+        seen = pixel_rgb(x, y);
+        return close_to(seen, rgb, tolerance);
+      },
+      up_to(kPixelWait));
   return seen;
 }
 

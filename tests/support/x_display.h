@@ -23,13 +23,19 @@ class XDisplay {
   XDisplay(const XDisplay&) = delete;
   XDisplay& operator=(const XDisplay&) = delete;
 
+  // How long the waits below look, at most, in real time.
+  static constexpr std::chrono::seconds kWindowWait{20};
+  static constexpr std::chrono::seconds kPixelWait{10};
+  static constexpr std::chrono::seconds kDragWait{5};
+  static constexpr std::chrono::seconds kExitWait{20};
+
   const std::string& name() const { return name_; }
   // Starts openbox on the display: minimise and maximise need a window manager.
   void start_window_manager();
 
   // Starts a program with DISPLAY set; it is killed when this display ends.
   pid_t start(const std::string& program, const std::vector<std::string>& args = {});
-  // Waits up to 20 s for a mapped window with that exact title (UTF-8); 0 when none came.
+  // Waits up to kWindowWait for a mapped window with that exact title (UTF-8); 0 when none came.
   unsigned long wait_for_window(const std::string& title);
   // The window's inner area on the screen.
   struct Geometry {
@@ -46,8 +52,8 @@ class XDisplay {
   // The screen's pixels in a rectangle, RGBA rows.
   RgbaImage capture(int x, int y, int width, int height);
   uint32_t pixel_rgb(int x, int y);  // 0xRRGGBB
-  // Polls until the pixel is within `tolerance` of each channel of `rgb`, for up to 10 s; returns
-  // the last value read.
+  // Polls until the pixel is within `tolerance` of each channel of `rgb`, for up to kPixelWait;
+  // returns the last value read.
   uint32_t wait_for_pixel(int x, int y, uint32_t rgb, int tolerance = 1);
 
   // Runs xdotool with these arguments and waits for it; its exit code.
@@ -55,7 +61,7 @@ class XDisplay {
   // Moves the pointer to a screen point.
   void move_to(int x, int y);
   // Presses at a screen point and moves to another in `steps`, then holds the button until the
-  // window's geometry satisfies `reached` (for up to 5 s) before letting go: a window that
+  // window's geometry satisfies `reached` (for up to kDragWait) before letting go: a window that
   // follows the pointer does so only while the button is down, and a busy machine may draw the
   // moves late. The geometry once the button is up.
   Geometry drag(unsigned long window, int x0, int y0, int x1, int y1, int steps,
@@ -67,8 +73,7 @@ class XDisplay {
 
   // Waits up to `limit` for a program started here to end; its exit code, or nothing when it
   // is still running (it is then stopped with the display).
-  std::optional<int> wait_exit(pid_t pid,
-                               std::chrono::milliseconds limit = std::chrono::seconds(20));
+  std::optional<int> wait_exit(pid_t pid, std::chrono::milliseconds limit = kExitWait);
 
  private:
   std::string name_;

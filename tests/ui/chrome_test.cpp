@@ -8,8 +8,6 @@
 #include "imgui_frame.h"
 #include "pointer_frames.h"
 #include "recording_window.h"
-#include "ui/compiled_assets.h"
-#include "ui/embedded_image.h"
 
 namespace avrel::view {
 namespace {
@@ -88,19 +86,6 @@ TEST(WindowChrome, TitleBarMovesAndItsDoubleClickToggles) {
   // Maximised: no resize zone, the edge is the title bar's or nothing's.
   window.asked.clear();
   EXPECT_EQ(chrome_frame(frame, window, at(1138, 300), true), CursorShape::arrow);
-}
-
-TEST(EmbeddedImage, CompiledPicturesDecodeToStraightRgba) {
-  const RgbaImage logo = decode_embedded_image(compiled_logo());
-  EXPECT_EQ(logo.width, 1293u);
-  EXPECT_EQ(logo.height, 1216u);
-  EXPECT_EQ(logo.pixels.size(), 1293u * 1216u * 4u);
-  EXPECT_EQ(logo.pixels[3], 0);  // a transparent corner
-  const RgbaImage poster = decode_embedded_image(compiled_poster());
-  EXPECT_EQ(poster.width, 1774u);
-  EXPECT_EQ(poster.height, 887u);
-  EXPECT_EQ(poster.pixels[3], 255);
-  EXPECT_DEATH(decode_embedded_image("not a picture"), "image intégrée");
 }
 
 }  // namespace

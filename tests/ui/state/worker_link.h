@@ -3,8 +3,10 @@
 #pragma once
 
 #include <atomic>
+#include <iterator>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "ui/job_link.h"
@@ -31,8 +33,9 @@ class WorkerLink {
 
 // The kinds of the messages, in order: "Identity", "Account"…
 inline std::vector<std::string> kinds(const std::vector<UiMessage>& messages) {
-  static const char* const names[] = {"Identity",      "ServerStatus", "Account", "Catalog",
-                                      "Subscriptions", "Progress",     "JobDone", "Preview"};
+  static constexpr const char* names[] = {"Identity",      "ServerStatus", "Account", "Catalog",
+                                          "Subscriptions", "Progress",     "JobDone", "Preview"};
+  static_assert(std::size(names) == std::variant_size_v<UiMessage>, "one name per message kind");
   std::vector<std::string> out;
   for (const UiMessage& m : messages) out.push_back(names[m.index()]);
   return out;
