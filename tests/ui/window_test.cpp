@@ -117,7 +117,7 @@ TEST(WindowBackend, WakesForAnotherThreadNeverSpinsAndItsHandleOutlivesIt) {
   test::XDisplay display;
   auto backend = open_backend();
   ASSERT_TRUE(backend) << backend.error().message();
-  const view::RedrawHandle handle = (*backend)->redraw_handle();
+  const Redraw handle = (*backend)->redraw_handle();
 
   std::atomic<int> frames{0};
   std::atomic<bool> done{false};
