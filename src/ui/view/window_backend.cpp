@@ -378,6 +378,8 @@ PointerFrame WindowBackend::pointer() const {
   p.primary_double_clicked = io.MouseDoubleClicked[0];
   for (bool clicked : io.MouseClicked) p.any_pressed = p.any_pressed || clicked;
   p.drag_distance = std::sqrt(io.MouseDragMaxDistanceSqr[0]);
+  p.delta_x = io.MouseDelta.x;
+  p.wheel = io.MouseWheel;
   return p;
 }
 
