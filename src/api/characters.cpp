@@ -14,11 +14,6 @@ std::string text_member(const json& object, const char* key) {
   return std::string(json_str(object, key));
 }
 
-json number_member(const json& object, const char* key) {
-  const json& value = json_member(object, key);
-  return value.is_number() ? value : json(0);
-}
-
 // The valid session in force, signing in first when the caller allows it.
 Result<AuthSession> session_for(std::string_view expected) {
   if (auto session = current_session()) {
@@ -78,23 +73,23 @@ const json& account_of(const AccountDocument& document) {
   return account.is_object() ? account : empty;
 }
 
-std::string account_steam(const AccountDocument& document) {
-  return text_member(account_of(document), "Steam");
+std::string account_steam(const json& account) {
+  return text_member(account, "Steam");
 }
 
-const json& account_profiles(const AccountDocument& document) {
-  return json_elements(account_of(document), "Profiles");
+const json& account_profiles(const json& account) {
+  return json_elements(account, "Profiles");
 }
 
-std::vector<std::string> account_locked(const AccountDocument& document) {
+std::vector<std::string> account_locked(const json& account) {
   std::vector<std::string> barcodes;
-  for (const json& barcode : json_elements(account_of(document), "Locked"))
+  for (const json& barcode : json_elements(account, "Locked"))
     if (barcode.is_string()) barcodes.push_back(barcode.get<std::string>());
   return barcodes;
 }
 
-uint64_t account_limit(const AccountDocument& document) {
-  return json_count(account_of(document), "Limit");
+uint64_t account_limit(const json& account) {
+  return json_uint(account, "Limit").value_or(kDefaultCharacterLimit);
 }
 
 std::string created_character(const AccountDocument& document) {
@@ -108,9 +103,9 @@ Character read_character(const json& object) {
   c.last = text_member(object, "Last");
   c.avatar = text_member(object, "Avatar");
   c.job = text_member(object, "Job");
-  c.balance = number_member(object, "Balance");
-  c.wage = number_member(object, "Wage");
-  c.interval = json_count(object, "Interval");
+  c.balance = json_member(object, "Balance");
+  c.wage = json_member(object, "Wage");
+  c.interval = json_uint(object, "Interval").value_or(kDefaultWageInterval);
   const json& inventory = json_member(object, "Inventory");
   if (inventory.is_object()) c.inventory = inventory;
   return c;

@@ -47,13 +47,20 @@ Result<CharactersReply> characters_call_with_ui(nlohmann::json body,
 // Whether a refusal's text reports an expired session: it holds "expirée", byte for byte.
 bool mentions_expiry(std::string_view text);
 
-// Readers of an AccountDocument: a key that is absent or of another type reads as the default.
-const nlohmann::json& account_of(const AccountDocument& document);  // "Account", or {}
-std::string account_steam(const AccountDocument& document);
-const nlohmann::json& account_profiles(const AccountDocument& document);  // an array
-std::vector<std::string> account_locked(const AccountDocument& document);
-uint64_t account_limit(const AccountDocument& document);
+// The "Account" object of an AccountDocument, or {}.
+const nlohmann::json& account_of(const AccountDocument& document);
 std::string created_character(const AccountDocument& document);
+
+// Readers of the "Account" object (what the window holds): a key that is absent or of another
+// type reads as the default.
+std::string account_steam(const nlohmann::json& account);
+const nlohmann::json& account_profiles(const nlohmann::json& account);  // an array
+std::vector<std::string> account_locked(const nlohmann::json& account);
+// "Limit" when it is a non-negative integer, else 3.
+uint64_t account_limit(const nlohmann::json& account);
+inline constexpr uint64_t kDefaultCharacterLimit = 3;
+// The wage interval when "Interval" is no non-negative integer: 5 minutes.
+inline constexpr uint64_t kDefaultWageInterval = 300;
 
 // One element of "Profiles", read the same way.
 struct Character {
@@ -62,9 +69,9 @@ struct Character {
   std::string last;
   std::string avatar;
   std::string job;
-  nlohmann::json balance = 0;                           // a number, shown as its JSON text
-  nlohmann::json wage = 0;                              // a number, shown as its JSON text
-  uint64_t interval = 0;                                // seconds
+  nlohmann::json balance;                               // any value, shown as its JSON text
+  nlohmann::json wage;                                  // any value, shown as its JSON text
+  uint64_t interval = kDefaultWageInterval;             // seconds
   nlohmann::json inventory = nlohmann::json::object();  // item name to count
 };
 Character read_character(const nlohmann::json& object);

@@ -107,4 +107,8 @@ bool json_members_equal(const nlohmann::json& a, const nlohmann::json& b, std::s
   return json_values_equal(json_member(a, key), json_member(b, key));
 }
 
+std::string json_text(const nlohmann::json& value) {
+  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 }  // namespace avrel

@@ -32,6 +32,10 @@ uint64_t json_count(const nlohmann::json& value, std::string_view key);
 // Whether the member `key` of an object is the boolean true.
 bool json_true(const nlohmann::json& value, std::string_view key);
 
+// A value's JSON text, compact, as the window shows it: a number as written, a text with its
+// quotes, null for a missing value. Ill-formed UTF-8 in a text shows as U+FFFD.
+std::string json_text(const nlohmann::json& value);
+
 // Equality of two JSON values of the same type and value: texts byte for byte; numbers only within
 // one kind, unsigned integers, negative integers or floating point (so 1 and 1.0 differ, however
 // each is stored); arrays element by element in order; objects with the same keys and equal

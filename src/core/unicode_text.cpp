@@ -38,6 +38,22 @@ std::string to_lower_full(std::string_view text) {
   return out;
 }
 
+std::string to_upper_full(std::string_view text) {
+  icu::UnicodeString u = icu::UnicodeString::fromUTF8(
+      icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+  u.toUpper(icu::Locale::getRoot());
+  std::string out;
+  u.toUTF8String(out);
+  return out;
+}
+
+char32_t upper_single(char32_t c) {
+  icu::UnicodeString u(static_cast<UChar32>(c));
+  u.toUpper(icu::Locale::getRoot());
+  if (u.countChar32() != 1) return c;
+  return static_cast<char32_t>(u.char32At(0));
+}
+
 std::string to_valid_utf8(std::string_view text) {
   std::string out;
   icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())))

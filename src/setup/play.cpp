@@ -120,7 +120,8 @@ Result<std::string> run_play(const std::optional<PlayRequest>& request, Progress
 
   auto account = characters_call(list_request_body(), request->account_id);
   if (!account) return fail(std::move(account.error()));
-  if (!profiles_contain_character(account_profiles(account->answer), request->character))
+  if (!profiles_contain_character(account_profiles(account_of(account->answer)),
+                                  request->character))
     return fail("Profil modifié, actualise les personnages");
   if (avatar_locked(json_elements(account_of(account->answer), "Locked"), request->character) ||
       !catalog_has_avatar(json_elements(*catalog, "avatars"), request->character))

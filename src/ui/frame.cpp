@@ -61,7 +61,7 @@ struct Applier {
 
     const json& steam = json_member(json_member(m.document, "Account"), "Steam");
     if (!(app.account_loaded && json_member(app.account, "Steam") == steam)) {
-      app.modio_token_input = load_modio_token(account_steam(m.document)).value_or("");
+      app.modio_token_input = load_modio_token(account_steam(account_of(m.document))).value_or("");
       app.subscriptions.clear();
     }
 

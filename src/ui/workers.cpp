@@ -51,7 +51,7 @@ Result<std::string> refresh_account(const JobLink& link, std::string_view expect
   auto reply =
       characters_call_with_ui(std::move(body), expected_account, identity_notice(link.sender));
   if (!reply) return fail(std::move(reply.error()));
-  const bool has_profile = !account_profiles(reply->answer).empty();
+  const bool has_profile = !account_profiles(account_of(reply->answer)).empty();
   (void)link.sender.send(msg::Account{std::move(reply->display_name),
                                       std::move(reply->avatar_image), std::move(reply->answer)});
   if (first_load) {

@@ -40,7 +40,7 @@ TEST_F(Characters, WithoutSessionSignsInStoresSendsIdentityThenLists) {
   EXPECT_EQ(seen, std::vector<std::string>{test::kFakeNick});
   EXPECT_EQ(reply->display_name, test::kFakeNick);
   EXPECT_TRUE(reply->avatar_image);
-  EXPECT_EQ(account_steam(reply->answer), kFakeSteamId);
+  EXPECT_EQ(account_steam(account_of(reply->answer)), kFakeSteamId);
   EXPECT_EQ(world.wait_for_opened(1).size(), 1u);
   const auto sent = character_requests();
   ASSERT_EQ(sent.size(), 1u);
@@ -166,12 +166,12 @@ TEST_F(Characters, ActionsOfTheFakeBackend) {
   create["Avatar"] = avatars[1]["barcode"];
   auto created = characters_call(create, kFakeSteamId);
   ASSERT_TRUE(created) << created.error().chain_text();
-  ASSERT_EQ(account_profiles(created->answer).size(), 1u);
-  const Character ada = read_character(account_profiles(created->answer)[0]);
+  ASSERT_EQ(account_profiles(account_of(created->answer)).size(), 1u);
+  const Character ada = read_character(account_profiles(account_of(created->answer))[0]);
   EXPECT_EQ(created_character(created->answer), ada.id);
   EXPECT_EQ(ada.first, "Ada");
   EXPECT_EQ(ada.avatar, avatars[1]["barcode"]);
-  EXPECT_EQ(account_limit(created->answer), 3u);
+  EXPECT_EQ(account_limit(account_of(created->answer)), 3u);
 
   json propose = list_request_body();
   propose["Action"] = "propose";
@@ -186,7 +186,7 @@ TEST_F(Characters, ActionsOfTheFakeBackend) {
   remove["Id"] = ada.id;
   auto deleted = characters_call(remove, kFakeSteamId);
   ASSERT_TRUE(deleted);
-  EXPECT_TRUE(account_profiles(deleted->answer).empty());
+  EXPECT_TRUE(account_profiles(account_of(deleted->answer)).empty());
 
   // A refusal with a text that does not mention expiry is only an error.
   backend.refuse("create", 409, "Limite de personnages");
@@ -219,30 +219,39 @@ TEST(CharactersText, ListBodyAndReadersOfTheDocuments) {
                            {"Locked", json::array({"a", 3, "b"})},
                            {"Limit", 4}}},
                          {"Created", "c1"}};
-  EXPECT_EQ(account_steam(document), kFakeSteamId);
-  EXPECT_EQ(account_locked(document), (std::vector<std::string>{"a", "b"}));
-  EXPECT_EQ(account_limit(document), 4u);
+  const json& account = account_of(document);
+  EXPECT_EQ(account_steam(account), kFakeSteamId);
+  EXPECT_EQ(account_locked(account), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(account_limit(account), 4u);
   EXPECT_EQ(created_character(document), "c1");
-  const Character c = read_character(account_profiles(document)[0]);
+  const Character c = read_character(account_profiles(account)[0]);
   EXPECT_EQ(c.id, "c1");
   EXPECT_EQ(c.balance.dump(), "12.5");
   EXPECT_EQ(c.wage.dump(), "25");
   EXPECT_EQ(c.interval, 1800u);
   EXPECT_EQ(c.inventory["Pomme"], 2);
 
-  // Absent keys and keys of another type read as the defaults.
+  // Absent keys and keys of another type read as the defaults: the limit 3, five minutes.
   const json odd = {{"Account", {{"Steam", 7}, {"Profiles", {}}, {"Locked", "a"}, {"Limit", -1}}},
                     {"Created", nullptr}};
-  EXPECT_EQ(account_steam(odd), "");
-  EXPECT_TRUE(account_profiles(odd).is_array() && account_profiles(odd).empty());
-  EXPECT_TRUE(account_locked(odd).empty());
-  EXPECT_EQ(account_limit(odd), 0u);
+  EXPECT_EQ(account_steam(account_of(odd)), "");
+  EXPECT_TRUE(account_profiles(account_of(odd)).is_array());
+  EXPECT_TRUE(account_profiles(account_of(odd)).empty());
+  EXPECT_TRUE(account_locked(account_of(odd)).empty());
+  EXPECT_EQ(account_limit(account_of(odd)), 3u);
+  EXPECT_EQ(account_limit(json{{"Limit", 0}}), 0u);
+  EXPECT_EQ(account_limit(json{}), 3u);
+  EXPECT_EQ(account_limit(json(nullptr)), 3u);
   EXPECT_EQ(created_character(odd), "");
   EXPECT_TRUE(account_profiles(json::array()).empty());
+  // Money keeps whatever the backend gave, shown as its JSON text; a missing key is null.
   const Character empty = read_character({{"Id", 1}, {"Balance", "12"}, {"Interval", 1.5}});
   EXPECT_EQ(empty.id, "");
-  EXPECT_EQ(empty.balance.dump(), "0");
-  EXPECT_EQ(empty.interval, 0u);
+  EXPECT_EQ(empty.balance.dump(), R"("12")");
+  EXPECT_EQ(empty.wage.dump(), "null");
+  EXPECT_EQ(empty.interval, 300u);
+  EXPECT_EQ(read_character({{"Interval", -1}}).interval, 300u);
+  EXPECT_EQ(read_character({{"Interval", 90}}).interval, 90u);
   EXPECT_TRUE(empty.inventory.is_object());
 }
 

@@ -57,4 +57,15 @@ TEST(JsonEquality, MissingMemberCountsAsNullOnEitherSide) {
 }
 
 }  // namespace
+TEST(JsonText, AValueAsTheWindowShowsIt) {
+  EXPECT_EQ(json_text(nlohmann::json(12.5)), "12.5");
+  EXPECT_EQ(json_text(nlohmann::json(25)), "25");
+  EXPECT_EQ(json_text(nlohmann::json("12")), R"("12")");
+  EXPECT_EQ(json_text(nlohmann::json(nullptr)), "null");
+  EXPECT_EQ(json_text(json_member(nlohmann::json::object(), "Balance")), "null");
+  EXPECT_EQ(json_text(nlohmann::json("é")), "\"é\"");
+  // A text that is no UTF-8 is shown, not thrown.
+  EXPECT_EQ(json_text(nlohmann::json(std::string("a\xff"))), "\"a\xEF\xBF\xBD\"");
+}
+
 }  // namespace avrel

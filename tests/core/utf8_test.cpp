@@ -34,4 +34,14 @@ TEST(Utf8, ShortestFormsUpToU10FFFFAndNoSurrogates) {
 }
 
 }  // namespace
+TEST(Utf8, AppendedCodePointsDecodeBackAtEachLength) {
+  for (char32_t c : {U'a', U'\u00E9', U'\u2019', U'\uE77B', U'\U0001F600', U'\U0010FFFF'}) {
+    std::string text;
+    append_utf8(text, c);
+    size_t i = 0;
+    EXPECT_EQ(next_code_point(text, i), int32_t(c));
+    EXPECT_EQ(i, text.size());
+  }
+}
+
 }  // namespace avrel

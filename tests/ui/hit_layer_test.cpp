@@ -103,5 +103,32 @@ TEST(HitLayer, UnknownPointerHoversNothing) {
   EXPECT_FALSE(hits.top());
 }
 
+TEST(HitLayer, AClippedItemTakesThePointerOnlyWhereItShows) {
+  // A row half scrolled out of its area at y = 100, over a button outside the area.
+  HitLayer hits;
+  Response button, row;
+  auto frame = [&](const PointerFrame& p) {
+    hits.begin_frame(p);
+    button = hits.interact(1, {0, 80, 200, 98}, Sense::click);
+    hits.push_clip({0, 100, 200, 300});
+    row = hits.interact(2, {0, 70, 200, 130}, Sense::click);
+    // Wholly out of view: nothing to hover, nothing to press.
+    EXPECT_FALSE(hits.interact(3, {0, 310, 200, 340}, Sense::click).hovered);
+    hits.pop_clip();
+  };
+  for (const PointerFrame& p : {at(50, 90), at(50, 90), pressed(at(50, 90)), released(at(50, 90))})
+    frame(p);
+  EXPECT_TRUE(button.clicked);
+  EXPECT_FALSE(row.clicked);
+  for (const PointerFrame& p :
+       {at(50, 120), at(50, 120), pressed(at(50, 120)), released(at(50, 120))})
+    frame(p);
+  EXPECT_TRUE(row.clicked);
+  EXPECT_FALSE(button.clicked);
+  frame(at(50, 320));
+  frame(at(50, 320));
+  EXPECT_FALSE(hits.top());
+}
+
 }  // namespace
 }  // namespace avrel::view

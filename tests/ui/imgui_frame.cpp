@@ -22,6 +22,8 @@ view::Region& ImGuiFrame::begin(const view::PointerFrame& pointer) {
   ImGuiIO& io = ImGui::GetIO();
   io.MousePos = pointer.position ? ImVec2(pointer.position->x, pointer.position->y)
                                  : ImVec2(-FLT_MAX, -FLT_MAX);
+  // The toolkit's own widgets (text fields) take the button as well.
+  io.MouseDown[0] = pointer.primary_down || pointer.primary_pressed;
   ImGui::NewFrame();
   ImGui::SetNextWindowPos({0, 0});
   ImGui::SetNextWindowSize(io.DisplaySize);
@@ -32,8 +34,20 @@ view::Region& ImGuiFrame::begin(const view::PointerFrame& pointer) {
   return region_;
 }
 
+void ImGuiFrame::resize(float width, float height) {
+  ImGui::GetIO().DisplaySize = ImVec2(width, height);
+}
+
 void ImGuiFrame::end() {
+  end_panel();
+  render();
+}
+
+void ImGuiFrame::end_panel() {
   ImGui::End();
+}
+
+void ImGuiFrame::render() {
   ImGui::Render();
 }
 

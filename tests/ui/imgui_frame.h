@@ -17,9 +17,15 @@ class ImGuiFrame {
   ImGuiFrame();
   ~ImGuiFrame();
 
-  // Starts a frame with that pointer, in one full-screen panel.
+  // The screen's size from the next frame on.
+  void resize(float width, float height);
+  // Starts a frame with that pointer (its primary button too), in one full-screen panel.
   view::Region& begin(const view::PointerFrame& pointer = {});
+  // Closes the panel and renders the frame.
   void end();
+  // The same in two steps, for what is submitted after the panel.
+  void end_panel();
+  void render();
   ImDrawList& list() const { return *region_.painter.list; }
   view::CursorShape cursor() const { return cursor_; }
   const view::FontSet& fonts() const { return *fonts_; }

@@ -2,35 +2,23 @@
 // backend, read back by pixels and driven with xdotool. Coordinates are window points of a 1140 ×
 // 760 window.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
 #include <string>
 
-#include "support/fake_backend.h"
-#include "support/test_ca.h"
-#include "support/test_seam.h"
-#include "support/test_world.h"
-#include "support/waiting.h"
-#include "support/x_display.h"
-#include "ui/view/launcher_window.h"
+#include "launcher_process.h"
 
 namespace avrel {
 namespace {
 namespace fs = std::filesystem;
 using Geometry = test::XDisplay::Geometry;
+using test::hex_text;
 
 constexpr uint32_t kIdle = 0x40E6C7;
 constexpr uint32_t kBusy = 0xFF6930;
 constexpr uint32_t kCream = 0xFFF4DA;
 constexpr uint32_t kTrack = 0x1C3042;
-
-std::string hex_text(uint32_t rgb) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%06X", rgb);
-  return text;
-}
 
 // White at alpha 21, premultiplied (81, 81, 81, 21), over a colour.
 uint32_t under_white_21(uint32_t rgb) {
@@ -51,52 +39,7 @@ std::vector<bool> glyph_mask(test::XDisplay& display, int x, int y) {
   return mask;
 }
 
-// A window of the launcher on a display of its own, with the fonts and a fake browser, and a
-// world and backend that the test build reaches.
-class LauncherProcess : public ::testing::Test {
- protected:
-  LauncherProcess() {
-    test::write_file(ca, test::test_ca().pem());
-    world.install_fonts();
-    world.install_fake_xdg_open();
-  }
-
-  // Signed out, the window starts no account refresh and stays idle.
-  void open(bool signed_out) {
-    if (signed_out) test::write_file(world.data_dir() / "signed-out", "1");
-    pid = display.start(AVREL_TEST_LAUNCHER_EXE);
-    id = display.wait_for_window(view::kWindowTitle);
-    ASSERT_NE(id, 0u);
-    at = display.geometry(id);
-    // Drawn once: the status bar's track.
-    ASSERT_EQ(hex_text(wait(600, at.height - 44, kTrack)), hex_text(kTrack));
-  }
-
-  int x(int wx) const { return at.x + wx; }
-  int y(int wy) const { return at.y + wy; }
-  uint32_t wait(int wx, int wy, uint32_t rgb) { return display.wait_for_pixel(x(wx), y(wy), rgb); }
-  uint32_t pixel(int wx, int wy) { return display.pixel_rgb(x(wx), y(wy)); }
-  void move(int wx, int wy) { display.move_to(x(wx), y(wy)); }
-  void click(int wx, int wy) {
-    move(wx, wy);
-    display.xdotool({"click", "1"});
-  }
-  // The pointer's look once it has changed from `from`; 0 when it did not.
-  uint64_t cursor_other_than(uint64_t from) {
-    uint64_t now = 0;
-    test::eventually([&] { return (now = display.cursor_digest()) != from; });
-    return now == from ? 0 : now;
-  }
-
-  test::TestWorld world;
-  test::FakeBackend backend;
-  const fs::path ca = world.root() / "ca.pem";
-  test::TestBuildVariables variables{backend.routes(), ca};
-  test::XDisplay display;  // first to go: the launcher is stopped before its backend
-  pid_t pid = -1;
-  unsigned long id = 0;
-  Geometry at;
-};
+using LauncherProcess = test::LauncherProcess;
 
 TEST_F(LauncherProcess, OpensCentredWithItsIconIdleAndClosesByItsButton) {
   // Started in a folder of its own: nothing of the window is written there.

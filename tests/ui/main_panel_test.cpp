@@ -10,19 +10,13 @@
 #include <string>
 
 #include "api/auth_session.h"
-#include "imgui_frame.h"
-#include "pointer_frames.h"
-#include "recording_window.h"
-#include "state/app_world.h"
+#include "panel_driver.h"
 #include "ui/view/colour.h"
 #include "ui/view/page_background.h"
+#include "ui/view/palette.h"
 
 namespace avrel::view {
 namespace {
-
-constexpr Colour kText = hex(0xFFF4DA);
-constexpr Colour kAccent = hex(0x40E6C7);
-constexpr Colour kAction = hex(0xFF6930);
 
 using test::at;
 using test::held;
@@ -95,52 +89,7 @@ TEST(AccountMenu, APressOutsideThePillAndTheMenuArea) {
     EXPECT_EQ(pointer_outside_account_menu(c.pointer, pill, 1140), c.outside) << c.what;
 }
 
-class MainPanel : public test::AppWorld {
- protected:
-  // One frame of the panel at 1140 × 760.
-  void frame(const PointerFrame& pointer, bool maximised = false, bool escape = false) {
-    Region& region = imgui.begin(pointer);
-    const FrameInput input{pointer, escape, maximised};
-    PanelFrame ui{region, input, window, toolkit};
-    draw_main_panel(app, ui, 1140, 760);
-    cursor = imgui.cursor();
-    imgui.end();
-  }
-  // The pointer there for two frames, so that the hit layer knows what lies under it.
-  void hover(float x, float y, bool maximised = false) {
-    frame(at(x, y), maximised);
-    frame(at(x, y), maximised);
-  }
-  void click(float x, float y, bool maximised = false) {
-    hover(x, y, maximised);
-    frame(pressed(at(x, y)), maximised);
-    frame(released(at(x, y)), maximised);
-  }
-
-  // What the last frame painted.
-  bool painted(Colour colour, const Rect& within) const {
-    for (const ImDrawVert& v : imgui.list().VtxBuffer)
-      if (v.col == colour && within.contains({v.pos.x, v.pos.y})) return true;
-    return false;
-  }
-  bool painted_glyph(char32_t glyph, float size) const {
-    const ImFontGlyph* g =
-        imgui.fonts().font(Family::icons, size)->FindGlyphNoFallback(static_cast<ImWchar>(glyph));
-    if (!g) return false;
-    for (const ImDrawVert& v : imgui.list().VtxBuffer)
-      if (v.uv.x == g->U0 && v.uv.y == g->V0) return true;
-    return false;
-  }
-  static bool tooltip_shown() {
-    for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
-      if ((w->Flags & ImGuiWindowFlags_Tooltip) && w->Active) return true;
-    return false;
-  }
-
-  test::ImGuiFrame imgui;
-  test::RecordingWindow window;
-  CursorShape cursor = CursorShape::arrow;
-};
+using MainPanel = test::PanelDriver;
 
 TEST_F(MainPanel, ATabClickSelectsItsPageInThatFrameAndNeverMovesTheWindow) {
   const Rect personnage = tab_rect(1, 1140);

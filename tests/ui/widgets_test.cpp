@@ -5,8 +5,15 @@
 #include <cmath>
 #include <optional>
 
+#include <imgui_internal.h>
+
+#include <string>
+#include <vector>
+
 #include "imgui_frame.h"
+#include "pointer_frames.h"
 #include "ui/view/colour.h"
+#include "ui/view/panel.h"
 
 namespace avrel::view {
 namespace {
@@ -213,6 +220,155 @@ TEST(PillButton, HoverDimsAndAClickReportsOnTheRelease) {
   release.primary_released = true;
   fill_of_pill(frame, release, &clicked);
   EXPECT_TRUE(clicked);
+}
+
+std::string upper_first(std::string_view text) {
+  std::string out(text);
+  if (!out.empty() && out[0] >= 'a' && out[0] <= 'z') out[0] = char(out[0] - 'a' + 'A');
+  return out;
+}
+
+TEST(TextField, ARewriteShowsWhileTypingAndKeepsTheCursor) {
+  test::ImGuiFrame frame;
+  const Rect rect{100, 200, 400, 240};
+  std::string name;
+  PointerFrame over;
+  over.position = Point{150, 220};
+  PointerFrame press = over;
+  press.primary_down = press.primary_pressed = true;
+  PointerFrame release = over;
+  release.primary_released = true;
+  for (const PointerFrame& p : {over, press, release}) {
+    text_field(frame.begin(p), rect, name, "Prénom", false, upper_first);
+    frame.end();
+  }
+  ImGui::GetIO().AddInputCharactersUTF8("jb");
+  text_field(frame.begin(over), rect, name, "Prénom", false, upper_first);
+  frame.end();
+  EXPECT_EQ(name, "Jb");
+  text_field(frame.begin(over), rect, name, "Prénom", false, upper_first);
+  frame.end();
+  // The next frame shows the rewritten text, not what was typed, and the cursor stayed at the end.
+  EXPECT_TRUE(drew_char(frame, 'J', rect));
+  EXPECT_FALSE(drew_char(frame, 'j', rect));
+  ImGui::GetIO().AddInputCharactersUTF8("c");
+  text_field(frame.begin(over), rect, name, "Prénom", false, upper_first);
+  frame.end();
+  EXPECT_EQ(name, "Jbc");
+}
+
+TEST(Tooltip, StandsClearOfTheItemBelowItOrAboveItAtTheBottom) {
+  test::ImGuiFrame frame;
+  auto shown = [&](const Rect& item) {
+    frame.begin();
+    show_tooltip("Actualiser le serveur · SDR", item);
+    frame.end();
+    for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+      if ((w->Flags & ImGuiWindowFlags_Tooltip) && w->Active)
+        return Rect{w->Pos.x, w->Pos.y, w->Pos.x + w->Size.x, w->Pos.y + w->Size.y};
+    return Rect{};
+  };
+  const Rect card{29, 300, 300, 374};
+  const Rect below = shown(card);
+  EXPECT_FALSE(below.empty());
+  EXPECT_GE(below.top, card.bottom);
+  // The status line, at the window's bottom edge: above it.
+  const Rect line{38, 717, 900, 759};
+  const Rect above = shown(line);
+  EXPECT_FALSE(above.empty());
+  EXPECT_LE(above.bottom, line.top);
+  EXPECT_GE(above.top, 0);
+}
+
+TEST(ScrollArea, SubmitsOnlyTheRowsInViewAndClipsTheirPointer) {
+  test::ImGuiFrame frame;
+  std::vector<size_t> drawn;
+  Rect first_row;
+  Response outside_button;
+  auto draw = [&](const PointerFrame& p) {
+    Region& region = frame.begin(p);
+    drawn.clear();
+    {
+      ScrollArea area(region, "list", {37, 248, 1103, 686});
+      area.rows(10000, 38, [&](size_t i, const Rect& row) {
+        drawn.push_back(i);
+        if (i == 0) first_row = row;
+        area.region().hits->interact(widget_id(area.region().id, int64_t(i)), row, Sense::hover);
+      });
+    }
+    outside_button = region.hits->interact(99, {37, 200, 300, 247}, Sense::click);
+    frame.end();
+  };
+  draw({});
+  draw({});
+  ASSERT_FALSE(drawn.empty());
+  EXPECT_EQ(drawn.front(), 0u);
+  // 438 points of view hold 12 rows of 38, the last one cut.
+  EXPECT_EQ(drawn.size(), 12u);
+  EXPECT_EQ(first_row, (Rect{37, 248, first_row.right, 286}));
+
+  // Scrolled by 100 rows: the rows from 100 on, and none of the first.
+  for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+    if (w->Flags & ImGuiWindowFlags_ChildWindow) w->Scroll.y = 3800;
+  draw({});
+  ASSERT_FALSE(drawn.empty());
+  EXPECT_EQ(drawn.front(), 100u);
+  EXPECT_LE(drawn.size(), 13u);
+
+  // The button above the area keeps its clicks although a row's rectangle would reach it.
+  for (const PointerFrame& p : {test::at(100, 230), test::at(100, 230)}) draw(p);
+  EXPECT_TRUE(outside_button.hovered);
+}
+
+TEST(FloatingArea, LiesOverThePageForThePointer) {
+  test::ImGuiFrame frame;
+  Response under, row;
+  auto draw = [&](const PointerFrame& p) {
+    Region& page = frame.begin(p);
+    under = page.hits->interact(1, {700, 80, 900, 120}, Sense::click);
+    frame.end_panel();
+    Region menu = begin_floating_area(page, "menu", {795, 62}, 224, 114);
+    row = menu.hits->interact(widget_id(menu.id, "row"), {802, 69, 1012, 117}, Sense::click);
+    end_floating_area();
+    frame.render();
+  };
+  for (const PointerFrame& p :
+       {test::at(850, 100), test::at(850, 100), test::pressed(test::at(850, 100)),
+        test::released(test::at(850, 100))})
+    draw(p);
+  EXPECT_TRUE(row.clicked);
+  EXPECT_FALSE(under.clicked);
+  // Beside the menu's area the page has the pointer.
+  for (const PointerFrame& p :
+       {test::at(750, 100), test::at(750, 100), test::pressed(test::at(750, 100)),
+        test::released(test::at(750, 100))})
+    draw(p);
+  EXPECT_TRUE(under.clicked);
+}
+
+TEST(ClipScope, CutsPaintsAndHitsToTheRectangle) {
+  test::ImGuiFrame frame;
+  Response inside, cut;
+  auto draw = [&](const PointerFrame& p) {
+    Region& region = frame.begin(p);
+    {
+      ClipScope clip(region, {100, 100, 200, 200});
+      fill_rect(region.painter, {150, 150, 300, 300}, hex(0xFF6930));
+      cut = region.hits->interact(1, {150, 150, 300, 300}, Sense::hover);
+    }
+    inside = region.hits->interact(2, {0, 0, 90, 90}, Sense::hover);
+    frame.end();
+  };
+  draw(test::at(250, 250));
+  draw(test::at(250, 250));
+  EXPECT_FALSE(cut.hovered);
+  draw(test::at(180, 180));
+  draw(test::at(180, 180));
+  EXPECT_TRUE(cut.hovered);
+  EXPECT_FALSE(inside.hovered);
+  // The painted rectangle carries the clip for the renderer.
+  const ImDrawCmd& cmd = frame.list().CmdBuffer.back();
+  EXPECT_LE(cmd.ClipRect.z, 200);
 }
 
 }  // namespace

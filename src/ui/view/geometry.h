@@ -23,7 +23,14 @@ struct Rect {
   bool contains(Point p) const {
     return p.x >= left && p.x <= right && p.y >= top && p.y <= bottom;
   }
+  bool empty() const { return !(right > left && bottom > top); }
   bool operator==(const Rect&) const = default;
 };
+
+// The part the two rectangles share; empty when they do not overlap.
+inline Rect intersection(const Rect& a, const Rect& b) {
+  return {a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
+          a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
+}
 
 }  // namespace avrel::view

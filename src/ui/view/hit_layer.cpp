@@ -39,6 +39,7 @@ void HitLayer::begin_frame(const PointerFrame& pointer) {
   pointer_ = pointer;
   previous_ = std::move(current_);
   current_.clear();
+  clips_.clear();
   top_.reset();
   if (pointer.position) {
     for (auto it = previous_.rbegin(); it != previous_.rend(); ++it) {
@@ -65,9 +66,23 @@ bool HitLayer::hovered(WidgetId id, const Rect& rect) const {
   return !top_ || *top_ == id;
 }
 
-Response HitLayer::interact(WidgetId id, const Rect& rect, Sense sense) {
-  current_.push_back({id, rect});
+Rect HitLayer::clipped(const Rect& rect) const {
+  return clips_.empty() ? rect : intersection(rect, clips_.back());
+}
+
+void HitLayer::push_clip(const Rect& clip) {
+  clips_.push_back(clipped(clip));
+}
+
+void HitLayer::pop_clip() {
+  if (!clips_.empty()) clips_.pop_back();
+}
+
+Response HitLayer::interact(WidgetId id, const Rect& whole, Sense sense) {
+  const Rect rect = clipped(whole);
   Response r;
+  if (rect.empty()) return r;  // out of view: it holds no pointer, and a press on it is not its
+  current_.push_back({id, rect});
   r.hovered = hovered(id, rect);
   if (sense == Sense::hover) return r;
 
@@ -90,7 +105,8 @@ Response HitLayer::interact(WidgetId id, const Rect& rect, Sense sense) {
 }
 
 void HitLayer::block(WidgetId id, const Rect& rect) {
-  current_.push_back({id, rect});
+  const Rect cut = clipped(rect);
+  if (!cut.empty()) current_.push_back({id, cut});
 }
 
 }  // namespace avrel::view

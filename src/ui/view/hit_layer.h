@@ -62,6 +62,11 @@ class HitLayer {
   // (a text field of the toolkit, the backdrop of a dialog).
   void block(WidgetId id, const Rect& rect);
 
+  // Until the matching pop, every rectangle added is cut to this one (and to the clips around it):
+  // what a scroll area has scrolled out of view takes no pointer.
+  void push_clip(const Rect& clip);
+  void pop_clip();
+
   // The item under the pointer according to the last frame; none when nothing holds it.
   std::optional<WidgetId> top() const { return top_; }
 
@@ -71,10 +76,12 @@ class HitLayer {
     Rect rect;
   };
   bool hovered(WidgetId id, const Rect& rect) const;
+  Rect clipped(const Rect& rect) const;
 
   PointerFrame pointer_;
   std::vector<Item> previous_;
   std::vector<Item> current_;
+  std::vector<Rect> clips_;
   std::optional<WidgetId> top_;
   std::optional<WidgetId> pressed_;  // under the pointer at the primary press
   bool drag_started_ = false;        // the press on `pressed_` has become a drag

@@ -105,10 +105,7 @@ void LauncherWindow::frame(float w, float h) {
   PanelFrame ui{region, input, *backend_, *toolkit_};
   draw_main_panel(app, ui, w, h);
   end_central_panel();
-
-  // The account menu lies in front of the page at (w − 345, 62), so the page under it does not
-  // take the pointer there; its rows are drawn in that area.
-  if (app.account_menu_open) hits_.block(widget_id(0, "account-menu"), account_menu_rect(w));
+  draw_front_layers(app, ui, w, h);
 
   backend_->set_cursor(cursor_);
 }

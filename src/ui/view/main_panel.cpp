@@ -4,22 +4,19 @@
 
 #include "ui/jobs.h"
 #include "ui/view/colour.h"
+#include "ui/view/dialogs/account_menu.h"
+#include "ui/view/dialogs/proposal_dialog.h"
+#include "ui/view/glyphs.h"
 #include "ui/view/page_background.h"
+#include "ui/view/pages/character_page.h"
+#include "ui/view/pages/home_page.h"
+#include "ui/view/pages/install_page.h"
+#include "ui/view/pages/solo_mods_page.h"
+#include "ui/view/palette.h"
+#include "ui/view/panel.h"
 
 namespace avrel::view {
 namespace {
-
-constexpr Colour kPanel = hex(0x07121F);
-constexpr Colour kCard = hex(0x0D1C2C);
-constexpr Colour kText = hex(0xFFF4DA);
-constexpr Colour kMuted = hex(0xAEC2D3);
-constexpr Colour kAccent = hex(0x40E6C7);
-constexpr Colour kAction = hex(0xFF6930);
-constexpr Colour kWarning = hex(0xFF876D);
-
-void fill(const Painter& p, const Rect& r, Colour colour, float rounding = 0) {
-  p.list->AddRectFilled({r.left, r.top}, {r.right, r.bottom}, colour, rounding);
-}
 
 void title(Region& region) {
   paint_text(region.painter, {24, 32}, kLeftCentre, "AVREL", 27, kText, true);
@@ -28,9 +25,10 @@ void title(Region& region) {
 
 void navigation(LauncherApp& app, Region& region, float w) {
   const Painter& p = region.painter;
-  const ImVec2 a{w / 2 - 190.5f, 11}, b{w / 2 + 190.5f, 57};
-  p.list->AddRectFilled(a, b, rgb_unmultiplied(13, 25, 40, 246), 24);
-  p.list->AddRect(a, b, white_alpha(34), 24, ImDrawFlags_None, 1);
+  const Rect bar{w / 2 - 190.5f, 11, w / 2 + 190.5f, 57};
+  fill_rect(p, bar, rgb_unmultiplied(13, 25, 40, 246), 24);
+  p.list->AddRect({bar.left, bar.top}, {bar.right, bar.bottom}, white_alpha(34), 24,
+                  ImDrawFlags_None, 1);
 
   // Every tab's click first, so that the clicked tab alone is drawn selected in this frame.
   const WidgetId nav = widget_id(region.id, "nav");
@@ -45,10 +43,10 @@ void navigation(LauncherApp& app, Region& region, float w) {
     const Rect r = tab_rect(i, w);
     Colour ink = kMuted;
     if (app.page == tab.page) {
-      fill(p, r, kText, 20);
+      fill_rect(p, r, kText, 20);
       ink = kPanel;
     } else if (responses[i].hovered) {
-      fill(p, r, white_alpha(18), 20);
+      fill_rect(p, r, white_alpha(18), 20);
       ink = kText;
     }
     paint_glyph(p, {r.left + 22, 34}, tab.glyph, 15, ink);
@@ -61,13 +59,13 @@ void account_pill(LauncherApp& app, PanelFrame& ui, float w) {
   const Painter& p = region.painter;
   const float cx = account_pill_centre_x(w);
   if (app.account_picture) {
-    p.list->AddImageRounded(im_texture(*app.account_picture), {cx - 15.5f, 18.5f},
-                            {cx + 15.5f, 49.5f}, {0, 0}, {1, 1}, hex(0xFFFFFF), 16);
+    paint_image(p, *app.account_picture, {cx - 15.5f, 18.5f, cx + 15.5f, 49.5f}, {0, 0, 1, 1},
+                kWhite, 16);
   } else {
-    p.list->AddCircleFilled({cx, 34}, 16, kCard);
-    paint_glyph(p, {cx, 34}, U'\uE77B', 15, kMuted);
+    fill_circle(p, {cx, 34}, 16, kCard);
+    paint_glyph(p, {cx, 34}, glyph::kPerson, 15, kMuted);
   }
-  p.list->AddCircle({cx, 34}, 17, app.account_loaded ? kAccent : white_alpha(85), 0, 1.5f);
+  stroke_circle(p, {cx, 34}, 17, app.account_loaded ? kAccent : white_alpha(85), 1.5f);
   if (shows_account_label(w)) {
     paint_text(p, {w - 240, 33}, kLeftCentre, truncate_chars(app.account_label, 10), 14, kText,
                false);
@@ -78,8 +76,8 @@ void account_pill(LauncherApp& app, PanelFrame& ui, float w) {
   const Response response =
       region.hits->interact(widget_id(region.id, "account-pill"), pill, Sense::click);
   if (response.hovered) *region.cursor = CursorShape::pointing_hand;
-  if (was_open || response.hovered) fill(p, pill, white_alpha(21), 22);
-  paint_glyph(p, {w - 134, 34}, was_open ? U'\uE70E' : U'\uE70D', 11, kText);
+  if (was_open || response.hovered) fill_rect(p, pill, white_alpha(21), 22);
+  paint_glyph(p, {w - 134, 34}, was_open ? glyph::kChevronUp : glyph::kChevronDown, 11, kText);
 
   if (response.clicked) app.account_menu_open = !app.account_menu_open;
   // The press is not taken: it still acts on whatever it hit in this frame.
@@ -90,13 +88,13 @@ void account_pill(LauncherApp& app, PanelFrame& ui, float w) {
 
 void window_buttons(Region& region, WindowCommands& window, float w, bool maximised) {
   const WidgetId sys = widget_id(region.id, "sys");
-  const char32_t glyphs[] = {U'\uE921', maximise_glyph(maximised), U'\uE8BB'};
+  const char32_t glyphs[] = {glyph::kMinimise, maximise_glyph(maximised), glyph::kClose};
   for (int j = 0; j < 3; ++j) {
     const Rect r = window_button_rect(j, w);
     const Response response = region.hits->interact(widget_id(sys, j), r, Sense::click);
     if (response.hovered) {
       *region.cursor = CursorShape::pointing_hand;
-      fill(region.painter, r, j == 2 ? kWarning : kCard, 16);
+      fill_rect(region.painter, r, j == 2 ? kWarning : kCard, 16);
     }
     paint_glyph(region.painter, {r.left + 16, 34}, glyphs[j], 12, kText);
     if (!response.clicked) continue;
@@ -106,27 +104,32 @@ void window_buttons(Region& region, WindowCommands& window, float w, bool maximi
   }
 }
 
-// The bodies of the pages are drawn here as each page is built; until then a page shows its
-// background alone.
-void page_body(LauncherApp& app, PanelFrame& /*ui*/, float /*w*/, float /*h*/) {
+void page_body(LauncherApp& app, PanelFrame& ui, float w, float h) {
   switch (app.page) {
     case Page::Home:
+      home_page(app, ui, w, h);
+      break;
     case Page::Character:
+      character_page(app, ui, w, h);
+      break;
     case Page::Install:
+      install_page(app, ui, w, h);
+      break;
     case Page::SoloMods:
+      solo_mods_page(app, ui, w, h);
       break;
   }
 }
 
 void status_bar(LauncherApp& app, Region& region, float w, float h) {
   const Painter& p = region.painter;
-  fill(p, {0, h - 45, w, h - 43}, hex(0x1C3042));
+  fill_rect(p, {0, h - 45, w, h - 43}, hex(0x1C3042));
   if (app.busy) {
-    fill(p, {0, h - 45, w * app.progress, h - 43}, kAccent);
+    fill_rect(p, {0, h - 45, w * app.progress, h - 43}, kAccent);
     if (pill_button(region, {w - 224, h - 37, w - 124, h - 7}, "Annuler", kCard, kText))
       cancel_job(app);
   }
-  p.list->AddCircleFilled({24, h - 22}, 4, app.busy ? kAction : kAccent);
+  fill_circle(p, {24, h - 22}, 4, app.busy ? kAction : kAccent);
   paint_text(p, {38, h - 22}, kLeftCentre, truncate_chars(app.status_text, status_line_chars(w)),
              14, kMuted, false);
 
@@ -172,7 +175,7 @@ Rect window_button_rect(int j, float w) {
 }
 
 char32_t maximise_glyph(bool maximised) {
-  return maximised ? U'\uE923' : U'\uE922';
+  return maximised ? glyph::kRestore : glyph::kMaximise;
 }
 
 size_t status_line_chars(float w) {
@@ -187,6 +190,18 @@ std::string_view version_line() {
 bool pointer_outside_account_menu(const PointerFrame& pointer, const Rect& pill, float w) {
   if (!pointer.any_pressed || !pointer.position) return false;
   return !pill.contains(*pointer.position) && !account_menu_rect(w).contains(*pointer.position);
+}
+
+void draw_front_layers(LauncherApp& app, PanelFrame& ui, float w, float h) {
+  if (app.account_menu_open) {
+    const Rect area = account_menu_rect(w);
+    Region menu = begin_floating_area(ui.region, "account-menu", {area.left, area.top},
+                                      area.width(), area.height());
+    PanelFrame menu_ui{menu, ui.input, ui.window, ui.toolkit};
+    account_menu(app, menu_ui, w, h);
+    end_floating_area();
+  }
+  proposal_dialog(app, ui, w, h);
 }
 
 void draw_main_panel(LauncherApp& app, PanelFrame& ui, float w, float h) {

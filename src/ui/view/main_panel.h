@@ -11,6 +11,7 @@
 #include "ui/launcher_app.h"
 #include "ui/toolkit.h"
 #include "ui/view/geometry.h"
+#include "ui/view/glyphs.h"
 #include "ui/view/hit_layer.h"
 #include "ui/view/widgets.h"
 #include "ui/view/window_chrome.h"
@@ -34,6 +35,9 @@ struct PanelFrame {
 };
 
 void draw_main_panel(LauncherApp& app, PanelFrame& ui, float w, float h);
+// What lies in front of the page, submitted after the central panel is closed: the account menu
+// in its floating area while it is open, and the proposal dialog.
+void draw_front_layers(LauncherApp& app, PanelFrame& ui, float w, float h);
 
 // Whether a pointer button went down in this frame at a known place that lies neither in the
 // pill's rectangle nor in the account menu's area (w − 345, 62)–(w − 121, 176), edges included.
@@ -50,9 +54,9 @@ struct Tab {
   Page page;
 };
 inline constexpr Tab kTabs[] = {
-    {U'\uE80F', "Accueil", 104, Page::Home},
-    {U'\uE77B', "Personnage", 137, Page::Character},
-    {U'\uE896', "Installation", 130, Page::Install},
+    {glyph::kHome, "Accueil", 104, Page::Home},
+    {glyph::kPerson, "Personnage", 137, Page::Character},
+    {glyph::kInstall, "Installation", 130, Page::Install},
 };
 // The tab's rectangle; the first starts at w/2 − 185.5, each next one at the last one's right.
 Rect tab_rect(size_t index, float w);

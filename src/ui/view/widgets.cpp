@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
+#include <cstdint>
 
 #include "core/utf8.h"
 
@@ -25,27 +27,6 @@ void paint_run(const Painter& painter, Point position, Anchor anchor, std::strin
   const ImVec2 box = font->CalcTextSizeA(size, FLT_MAX, 0.0f, begin, end);
   const Point at = anchored_top_left(position, anchor, box.x, box.y);
   painter.list->AddText(font, size, im(at), colour, begin, end);
-}
-
-// The UTF-8 bytes of one code point.
-std::string utf8_of(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | (c >> 6));
-    out += char(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += char(0xE0 | (c >> 12));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  } else {
-    out += char(0xF0 | (c >> 18));
-    out += char(0x80 | ((c >> 12) & 0x3F));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  }
-  return out;
 }
 
 float offset(Align align, float extent) {
@@ -74,7 +55,9 @@ void paint_text(const Painter& painter, Point position, Anchor anchor, std::stri
 }
 
 void paint_glyph(const Painter& painter, Point centre, char32_t glyph, float size, Colour colour) {
-  paint_run(painter, centre, kCentre, utf8_of(glyph), size, colour, Family::icons);
+  std::string bytes;
+  append_utf8(bytes, glyph);
+  paint_run(painter, centre, kCentre, bytes, size, colour, Family::icons);
 }
 
 WidgetId pill_id(WidgetId region, std::string_view label, const Rect& rect) {
@@ -104,8 +87,49 @@ bool pill_button(Region& region, const Rect& rect, std::string_view label, Colou
   return r.clicked;
 }
 
+namespace {
+
+// The byte offset after `chars` characters of the text (an ill-formed byte counts as one).
+size_t offset_of_chars(std::string_view text, size_t chars) {
+  size_t i = 0;
+  for (size_t n = 0; n < chars && i < text.size(); ++n) {
+    size_t next = i;
+    if (next_code_point(text, next) < 0) next = i + 1;
+    i = next;
+  }
+  return i;
+}
+
+size_t chars_before(std::string_view text, size_t offset) {
+  size_t chars = 0;
+  for (size_t i = 0; i < offset && i < text.size(); ++chars) {
+    size_t next = i;
+    if (next_code_point(text, next) < 0) next = i + 1;
+    i = next;
+  }
+  return chars;
+}
+
+// Rewrites the toolkit's own copy of the text as it is edited: rewriting the bound string after
+// the field would not show while the field is active.
+int rewrite_edit(ImGuiInputTextCallbackData* data) {
+  if (data->EventFlag != ImGuiInputTextFlags_CallbackEdit) return 0;
+  const auto rewrite = reinterpret_cast<TextRewrite>(data->UserData);
+  const std::string_view old(data->Buf, size_t(data->BufTextLen));
+  const std::string now = rewrite(old);
+  if (now == old) return 0;
+  const size_t cursor_chars = chars_before(old, size_t(data->CursorPos));
+  data->DeleteChars(0, data->BufTextLen);
+  data->InsertChars(0, now.data(), now.data() + now.size());
+  data->CursorPos = int(offset_of_chars(now, cursor_chars));
+  data->SelectionStart = data->SelectionEnd = data->CursorPos;
+  return 0;
+}
+
+}  // namespace
+
 void text_field(Region& region, const Rect& rect, std::string& text, std::string_view hint,
-                bool password) {
+                bool password, TextRewrite rewrite) {
   ImFont* font = region.painter.fonts->font(Family::proportional, kBodySize);
   // The field fills the rectangle: its frame grows to the rectangle's height, the text centred.
   const float pad_y = std::max(9.0f, (rect.height() - kBodySize) * 0.5f);
@@ -115,8 +139,10 @@ void text_field(Region& region, const Rect& rect, std::string& text, std::string
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, {10.0f, pad_y});
   ImGui::SetNextItemWidth(rect.width());
   const std::string hint_text(hint);  // the toolkit reads the hint up to its end byte
-  ImGui::InputTextWithHint("##field", hint_text.c_str(), &text,
-                           password ? ImGuiInputTextFlags_Password : ImGuiInputTextFlags_None);
+  ImGuiInputTextFlags flags = password ? ImGuiInputTextFlags_Password : ImGuiInputTextFlags_None;
+  if (rewrite) flags |= ImGuiInputTextFlags_CallbackEdit;
+  ImGui::InputTextWithHint("##field", hint_text.c_str(), &text, flags,
+                           rewrite ? rewrite_edit : nullptr, reinterpret_cast<void*>(rewrite));
   if (ImGui::IsItemHovered()) *region.cursor = CursorShape::text;
   ImGui::PopStyleVar();
   ImGui::PopFont();
@@ -134,6 +160,145 @@ void paint_vertical_gradient(const Painter& painter, const Rect& rect, Colour to
   list.PrimWriteVtx({rect.right, rect.bottom}, uv, bottom);
   list.PrimWriteVtx({rect.left, rect.bottom}, uv, bottom);
   for (int i : {0, 1, 2, 0, 2, 3}) list.PrimWriteIdx(static_cast<ImDrawIdx>(base + i));
+}
+
+void fill_rect(const Painter& painter, const Rect& rect, Colour colour, float rounding) {
+  painter.list->AddRectFilled({rect.left, rect.top}, {rect.right, rect.bottom}, colour, rounding);
+}
+
+void stroke_rect(const Painter& painter, const Rect& rect, Colour colour, float rounding,
+                 float thickness) {
+  // The toolkit strokes on the path: half a thickness in, so that the whole line lies inside.
+  const float in = thickness * 0.5f;
+  painter.list->AddRect({rect.left + in, rect.top + in}, {rect.right - in, rect.bottom - in},
+                        colour, rounding > in ? rounding - in : 0, ImDrawFlags_None, thickness);
+}
+
+void fill_convex(const Painter& painter, std::span<const Point> points, Colour colour) {
+  static_assert(sizeof(Point) == sizeof(ImVec2));
+  painter.list->AddConvexPolyFilled(reinterpret_cast<const ImVec2*>(points.data()),
+                                    int(points.size()), colour);
+}
+
+void fill_circle(const Painter& painter, Point centre, float radius, Colour colour) {
+  painter.list->AddCircleFilled(im(centre), radius, colour);
+}
+
+void stroke_circle(const Painter& painter, Point centre, float radius, Colour colour,
+                   float thickness) {
+  painter.list->AddCircle(im(centre), radius, colour, 0, thickness);
+}
+
+void stroke_line(const Painter& painter, Point a, Point b, Colour colour, float thickness) {
+  painter.list->AddLine(im(a), im(b), colour, thickness);
+}
+
+void* im_texture(const TextureHandle& texture) {
+  return reinterpret_cast<void*>(static_cast<uintptr_t>(texture.id));
+}
+
+void paint_image(const Painter& painter, const TextureHandle& texture, const Rect& rect,
+                 const Rect& uv, Colour tint, float rounding) {
+  if (rounding > 0) {
+    painter.list->AddImageRounded(im_texture(texture), {rect.left, rect.top},
+                                  {rect.right, rect.bottom}, {uv.left, uv.top},
+                                  {uv.right, uv.bottom}, tint, rounding);
+  } else {
+    painter.list->AddImage(im_texture(texture), {rect.left, rect.top}, {rect.right, rect.bottom},
+                           {uv.left, uv.top}, {uv.right, uv.bottom}, tint);
+  }
+}
+
+void show_tooltip(std::string_view text, const Rect& item) {
+  constexpr float kWrap = 480, kGap = 6;
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const ImVec2 screen = ImGui::GetMainViewport()->Size;
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  const ImVec2 inner = ImGui::CalcTextSize(begin, end, false, kWrap);
+  const ImVec2 box{inner.x + style.WindowPadding.x * 2, inner.y + style.WindowPadding.y * 2};
+  const bool below = item.bottom + kGap + box.y <= screen.y;
+  const float x = std::clamp(item.left, 0.0f, std::max(0.0f, screen.x - box.x));
+  const float y = below ? item.bottom + kGap : std::max(0.0f, item.top - kGap - box.y);
+  ImGui::SetNextWindowPos({x, y});
+  ImGui::BeginTooltip();
+  ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kWrap);
+  ImGui::TextUnformatted(begin, end);
+  ImGui::PopTextWrapPos();
+  ImGui::EndTooltip();
+}
+
+ClipScope::ClipScope(Region& region, const Rect& clip) : region_(region) {
+  region_.painter.list->PushClipRect({clip.left, clip.top}, {clip.right, clip.bottom}, true);
+  region_.hits->push_clip(clip);
+}
+
+ClipScope::~ClipScope() {
+  region_.hits->pop_clip();
+  region_.painter.list->PopClipRect();
+}
+
+ScrollArea::ScrollArea(Region& parent, std::string_view id, const Rect& rect) : region_(parent) {
+  region_.id = widget_id(parent.id, id);
+  ImGui::SetCursorScreenPos({rect.left, rect.top});
+  // Items are placed by the pages; the layout adds no spacing of its own between them.
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, {0, 0});
+  ImGui::BeginChild(static_cast<ImGuiID>(region_.id ^ (region_.id >> 32)),
+                    {rect.width(), rect.height()}, false, ImGuiWindowFlags_NoSavedSettings);
+  region_.painter.list = ImGui::GetWindowDrawList();
+  // The child's own rectangle, which its draw list is clipped to as well.
+  const ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+  region_.hits->push_clip({at.x, at.y, at.x + size.x, at.y + size.y});
+}
+
+ScrollArea::~ScrollArea() {
+  region_.hits->pop_clip();
+  ImGui::EndChild();
+  ImGui::PopStyleVar();
+}
+
+float ScrollArea::width() const {
+  return ImGui::GetContentRegionAvail().x;
+}
+
+Rect ScrollArea::next_item(float width, float height) {
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  ImGui::Dummy({width, height});
+  return {at.x, at.y, at.x + width, at.y + height};
+}
+
+void ScrollArea::same_line(float spacing) {
+  ImGui::SameLine(0, spacing);
+}
+
+void ScrollArea::space(float height) {
+  ImGui::Dummy({0, height});
+}
+
+void ScrollArea::label(std::string_view text, Colour colour) {
+  ImGui::PushStyleColor(ImGuiCol_Text, colour);
+  ImGui::PushTextWrapPos(0);
+  ImGui::TextUnformatted(text.data(), text.data() + text.size());
+  ImGui::PopTextWrapPos();
+  ImGui::PopStyleColor();
+}
+
+void ScrollArea::rows(size_t count, float row_height,
+                      const std::function<void(size_t, const Rect&)>& row) {
+  if (count == 0 || row_height <= 0) return;
+  const float top = ImGui::GetCursorPosY();  // in the content, whatever the scroll
+  const float scroll = ImGui::GetScrollY();
+  const float view = ImGui::GetWindowHeight();
+  const double first_row = std::floor(std::max(0.0f, scroll - top) / row_height);
+  const double end_row = std::ceil(std::max(0.0f, scroll + view - top) / row_height);
+  const size_t first = std::min(count, size_t(first_row));
+  const size_t end = std::min(count, size_t(end_row));
+  const float width = this->width();
+  ImGui::SetCursorPosY(top + float(first) * row_height);
+  for (size_t i = first; i < end; ++i) row(i, next_item(width, row_height));
+  // The rows out of view still take their place, so that the area scrolls over all of them.
+  ImGui::SetCursorPosY(top + float(count) * row_height);
+  ImGui::Dummy({0, 0});
 }
 
 std::string truncate_chars(std::string_view text, size_t count) {

@@ -3,9 +3,13 @@
 // text (status texts, names, backend bodies) is always drawn as bytes, never read as a format.
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "ui/toolkit.h"
 #include "ui/view/colour.h"
 #include "ui/view/fonts.h"
 #include "ui/view/geometry.h"
@@ -69,15 +73,84 @@ Colour dimmed(Colour fill);
 bool pill_button(Region& region, const Rect& rect, std::string_view label, Colour fill,
                  Colour text);
 
+// A rewrite of a field's text as it is typed, such as capitalising its words.
+using TextRewrite = std::string (*)(std::string_view);
+
 // A single-line field filling the rectangle, editing `text` in place; the hint shows while it is
-// empty; `password` masks what is typed. The field's identity is the text it edits.
+// empty; `password` masks what is typed. The field's identity is the text it edits. With a
+// rewrite, every edit is passed through it at once, so that the field shows what `text` holds;
+// the cursor stays after the same number of characters.
 void text_field(Region& region, const Rect& rect, std::string& text, std::string_view hint,
-                bool password);
+                bool password, TextRewrite rewrite = nullptr);
 
 // Fills the rectangle from `top` along its top edge to `bottom` along its bottom edge: one mesh
 // of four vertices (top-left, top-right, bottom-right, bottom-left) and triangles (0, 1, 2),
 // (0, 2, 3) on the toolkit's white texel.
 void paint_vertical_gradient(const Painter& painter, const Rect& rect, Colour top, Colour bottom);
+
+// Shapes, filled without outline or stroked, in window points.
+void fill_rect(const Painter& painter, const Rect& rect, Colour colour, float rounding = 0);
+// The outline lies inside the rectangle.
+void stroke_rect(const Painter& painter, const Rect& rect, Colour colour, float rounding,
+                 float thickness = 1);
+// A convex polygon, its points in order.
+void fill_convex(const Painter& painter, std::span<const Point> points, Colour colour);
+void fill_circle(const Painter& painter, Point centre, float radius, Colour colour);
+void stroke_circle(const Painter& painter, Point centre, float radius, Colour colour,
+                   float thickness);
+void stroke_line(const Painter& painter, Point a, Point b, Colour colour, float thickness = 1);
+
+// The painter's id of an uploaded picture.
+void* im_texture(const TextureHandle& texture);
+// The picture's part `uv` over the rectangle, multiplied by the (premultiplied) tint.
+void paint_image(const Painter& painter, const TextureHandle& texture, const Rect& rect,
+                 const Rect& uv = {0, 0, 1, 1}, Colour tint = 0xFFFFFFFF, float rounding = 0);
+
+// The toolkit's tooltip holding the text as bytes, placed clear of the item it explains: below
+// it, or above it when the window has no room below.
+void show_tooltip(std::string_view text, const Rect& item);
+
+// Paints and pointer hits inside the region are cut to the rectangle (and to the clips around
+// it) while this lives.
+class ClipScope {
+ public:
+  ClipScope(Region& region, const Rect& clip);
+  ~ClipScope();
+  ClipScope(const ClipScope&) = delete;
+  ClipScope& operator=(const ClipScope&) = delete;
+
+ private:
+  Region& region_;
+};
+
+// The toolkit's vertical scroll area in a rectangle (a child region in its default settings,
+// shrinking to its content): items are laid out from its top, and the wheel over it scrolls it.
+// What it scrolls out of view is clipped for the eye and for the pointer.
+class ScrollArea {
+ public:
+  ScrollArea(Region& parent, std::string_view id, const Rect& rect);
+  ~ScrollArea();
+  ScrollArea(const ScrollArea&) = delete;
+  ScrollArea& operator=(const ScrollArea&) = delete;
+
+  // Paints in the area; its hits are cut to the area.
+  Region& region() { return region_; }
+  // The width its content may take.
+  float width() const;
+  // Takes the next item's place in the layout and gives it in window points.
+  Rect next_item(float width, float height);
+  // The next item goes to the right of the last one, `spacing` points away.
+  void same_line(float spacing);
+  void space(float height);
+  // A label wrapped to the area's width, its text as bytes.
+  void label(std::string_view text, Colour colour);
+  // Rows of `row_height` points, one under the other: only those in view are submitted, each
+  // with its index and place; the others take their space without being drawn.
+  void rows(size_t count, float row_height, const std::function<void(size_t, const Rect&)>& row);
+
+ private:
+  Region region_;
+};
 
 // At most `count` characters (Unicode scalar values): a longer text becomes its first count − 1
 // characters and "…". A count of 0 gives "".

@@ -173,7 +173,7 @@ TEST_F(Jobs, AFirstLoadSendsTheAccountThenTheCatalog) {
   ASSERT_EQ(kinds(messages), (Kinds{"Identity", "Account", "Catalog", "JobDone"}));
   const auto& account = std::get<msg::Account>(messages[1]);
   EXPECT_EQ(account.label, test::kFakeNick);
-  EXPECT_EQ(account_steam(account.document), kFakeSteamId);
+  EXPECT_EQ(account_steam(account_of(account.document)), kFakeSteamId);
   EXPECT_EQ(std::get<msg::Catalog>(messages[2]).document, test::FakeBackend::sample_catalog());
   EXPECT_EQ(outcome_of(messages).value(), kReady);
   EXPECT_EQ(worker.redraws, 1);  // after the last message only
