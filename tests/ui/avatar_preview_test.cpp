@@ -150,6 +150,10 @@ TEST_F(AvatarPreview, DragTurnsTheWheelZoomsOverTheZoneAndTheButtonsStepOneFrame
   EXPECT_TRUE(painted(view::kCard, right));
   click(bx, by);
   EXPECT_FLOAT_EQ(app.preview_rotation, 11);
+  // The frame of the click already shows the new turn: no other frame may come for seconds.
+  ASSERT_TRUE(drawn_picture());
+  EXPECT_FLOAT_EQ(drawn_picture()->first.uv.x, preview_frame_area(11).u0);
+  EXPECT_FLOAT_EQ(drawn_picture()->first.uv.y, preview_frame_area(11).v0);
   const Rect left = view::turn_button_rect(-1, w, h);
   click((left.left + left.right) / 2, by);
   click((left.left + left.right) / 2, by);

@@ -27,12 +27,12 @@ uint32_t patch_rgb(int f) {
 
 class PreviewWindow : public test::LauncherProcess {
  protected:
-  // Signed in, with one character wearing PolyBlank, whose sheet is compiled in; on the
-  // character page.
-  void open_on_character_page() {
+  // Signed in, with one character wearing the avatar; on the character page. PolyBlank's sheet
+  // is compiled in; the sample catalog's others have none.
+  void open_on_character_page(const std::string& avatar = kPolyBlank) {
     world.data_dir();  // made, for the stored sign-in
     test::sign_in_at(backend);
-    backend.add_profile(test::kFakeSteamId, test::FakeBackend::sample_character(kPolyBlank));
+    backend.add_profile(test::kFakeSteamId, test::FakeBackend::sample_character(avatar));
     open(false);
     const view::Rect tab = view::tab_rect(1, float(at.width));
     click(int((tab.left + tab.right) / 2), int((tab.top + tab.bottom) / 2));
@@ -95,6 +95,39 @@ TEST_F(PreviewWindow, DragTurnsTheButtonsStepAndTheWheelZooms) {
   EXPECT_TRUE(shows_patch(centre, 9));
   pause();
   EXPECT_FALSE(test::close_to(pixel(corner.first, corner.second), patch_rgb(9), 12));
+}
+
+TEST_F(PreviewWindow, AnAvatarWithoutASheetShowsThePlaceholderAndTheZoneItsHand) {
+  open_on_character_page("Avrel.Sample.Avatar.Docker");
+  // The text, in #AEC2D3, somewhere in its line at the area's centre, once the account is in.
+  const view::Point c = view::preview_centre(float(at.width), float(at.height));
+  bool placeholder = false;
+  test::eventually([&] {
+    const RgbaImage line = display.capture(x(int(c.x) - 70), y(int(c.y) - 8), 140, 16);
+    for (size_t i = 0; i + 3 < line.pixels.size() && !placeholder; i += 4) {
+      const uint32_t rgb =
+          uint32_t(line.pixels[i]) << 16 | uint32_t(line.pixels[i + 1]) << 8 | line.pixels[i + 2];
+      placeholder = test::close_to(rgb, 0xAEC2D3, 24);
+    }
+    return placeholder;
+  });
+  EXPECT_TRUE(placeholder);
+  const auto centre = patch_centre(1);
+  EXPECT_FALSE(test::close_to(pixel(centre.first, centre.second), patch_rgb(0), 12));
+
+  // The pointer: the arrow over the page, the grab hand over the zone, the pointing hand over a
+  // turn button.
+  move(548, 650);
+  pause();
+  const uint64_t arrow = display.cursor_digest();
+  move(548, 470);
+  const uint64_t grab = cursor_other_than(arrow);
+  EXPECT_NE(grab, 0u);
+  const view::Rect right = view::turn_button_rect(1, float(at.width), float(at.height));
+  move(int((right.left + right.right) / 2), int((right.top + right.bottom) / 2));
+  const uint64_t hand = cursor_other_than(grab);
+  EXPECT_NE(hand, 0u);
+  EXPECT_NE(hand, arrow);
 }
 
 }  // namespace

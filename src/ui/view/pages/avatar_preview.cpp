@@ -58,30 +58,34 @@ void avatar_preview(LauncherApp& app, PanelFrame& ui, float w, float h) {
   if (zone.hovered && region.cursor) *region.cursor = CursorShape::grab;
   preview_pointer(app, {zone.hovered, zone.dragged, pointer.delta_x, pointer.wheel});
 
+  // Neither is clipped to the area.
   if (!app.preview_texture)
     paint_text(p, centre, kCentre, "Aperçu du catalogue", 15, kMuted, false);
-
-  {
-    ClipScope clip(region, preview_area(w, h));
-    if (app.preview_texture) {
-      const SheetArea uv = preview_frame_area(preview_frame(app.preview_rotation));
-      paint_image(p, *app.preview_texture, preview_square(w, h, app.preview_zoom),
-                  {uv.u0, uv.v0, uv.u1, uv.v1});
-    }
-    for (const int d : {-1, 1}) {
-      const Rect button = turn_button_rect(d, w, h);
-      const Response turn = region.hits->interact(
-          widget_id(widget_id(region.id, "turn"), int64_t{d > 0}), button, Sense::click);
-      if (turn.hovered && region.cursor) *region.cursor = CursorShape::pointing_hand;
-      if (turn.clicked) turn_preview(app, d);
-      const Point at{(button.left + button.right) / 2, centre.y};
-      fill_circle(p, at, 16, turn.hovered ? kCard : black_alpha(70));
-      paint_glyph(p, at, d < 0 ? glyph::kChevronLeft : glyph::kChevronRight, 14, kText);
-    }
-  }
-
   paint_text(p, {centre.x, h - 146}, kCentre, "Glisser pour tourner   ·   Molette pour zoomer", 13,
              kMuted, false);
+
+  // The buttons answer before the picture is painted, so that a click shows in its own frame.
+  ClipScope clip(region, preview_area(w, h));
+  Response turns[2];
+  for (const int d : {-1, 1}) {
+    Response& turn = turns[d > 0];
+    turn = region.hits->interact(widget_id(widget_id(region.id, "turn"), int64_t{d > 0}),
+                                 turn_button_rect(d, w, h), Sense::click);
+    if (turn.hovered && region.cursor) *region.cursor = CursorShape::pointing_hand;
+    if (turn.clicked) turn_preview(app, d);
+  }
+
+  if (app.preview_texture) {
+    const SheetArea uv = preview_frame_area(preview_frame(app.preview_rotation));
+    paint_image(p, *app.preview_texture, preview_square(w, h, app.preview_zoom),
+                {uv.u0, uv.v0, uv.u1, uv.v1});
+  }
+  for (const int d : {-1, 1}) {
+    const Rect button = turn_button_rect(d, w, h);
+    const Point at{(button.left + button.right) / 2, centre.y};
+    fill_circle(p, at, 16, turns[d > 0].hovered ? kCard : black_alpha(70));
+    paint_glyph(p, at, d < 0 ? glyph::kChevronLeft : glyph::kChevronRight, 14, kText);
+  }
 }
 
 }  // namespace avrel::view
