@@ -156,6 +156,16 @@ TEST_F(PreviewRequest, PickingAnAvatarShowsItsSheetAndAnotherClearsAndResets) {
   EXPECT_NE(app.preview_texture, first);
 }
 
+TEST_F(PreviewRequest, DecodesBesideABusyJobWithoutTouchingIt) {
+  app.busy = true;
+  app.status_text = "Installation…";
+  app.avatar_index = 4;
+  await_picture();
+  EXPECT_TRUE(app.busy);
+  EXPECT_EQ(app.status_text, "Installation…");
+  EXPECT_EQ(avatar_uploads(), 1u);
+}
+
 TEST_F(PreviewRequest, AnIndexBeyondTheCatalogShowsTheLastAvatar) {
   app.avatar_index = 400;
   request_preview(app, toolkit);
