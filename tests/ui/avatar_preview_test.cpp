@@ -163,7 +163,7 @@ TEST_F(AvatarPreview, DragTurnsTheWheelZoomsOverTheZoneAndTheButtonsStepOneFrame
   EXPECT_TRUE(painted(view::black_alpha(70), right));
 }
 
-TEST_F(AvatarPreview, AnotherAvatarClearsThePictureAndResetsTheTurnAndZoom) {
+TEST_F(AvatarPreview, PickingAnotherAvatarShowsThePlaceholderThenItsSheetWithTurnAndZoomReset) {
   show_picture();
   const TextureHandle shown = *app.preview_texture;
   app.preview_rotation = 4;
@@ -175,6 +175,16 @@ TEST_F(AvatarPreview, AnotherAvatarClearsThePictureAndResetsTheTurnAndZoom) {
   EXPECT_FLOAT_EQ(app.preview_rotation, 0);
   EXPECT_FLOAT_EQ(app.preview_zoom, 1);
   EXPECT_TRUE(painted_text("Aperçu du catalogue", 15));
+
+  // Then the new avatar's sheet, once its decode is back.
+  ASSERT_TRUE(test::eventually([&] {
+    frame();
+    frame(at(5, 400));
+    return app.preview_texture.has_value();
+  }));
+  EXPECT_EQ(app.preview_texture->width, 1920u);
+  EXPECT_FALSE(painted_text("Aperçu du catalogue", 15));
+  EXPECT_TRUE(drawn_picture());
 }
 
 }  // namespace
