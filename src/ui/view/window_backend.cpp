@@ -58,7 +58,7 @@ GLFWcursor* new_cursor(const CursorImage& image) {
 struct WindowBackend::Impl {
   GLFWwindow* window = nullptr;
   WindowOptions options;
-  // Wakes the loop from any thread; shut down before the toolkit goes.
+  // Wakes the loop from any thread; shut down before GLFW is terminated.
   Redraw redraw{[] { glfwPostEmptyEvent(); }};
   // The latest a next frame may come (GUI thread only).
   std::optional<Clock::time_point> deadline;
