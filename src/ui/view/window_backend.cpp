@@ -350,8 +350,9 @@ void WindowBackend::run(const std::function<void(float, float)>& frame) {
     } else {
       glfwPollEvents();
     }
-    // The toolkit sees a press and its release one frame apart: after input, one more frame.
-    if (impl_->input_seen.exchange(false)) pending = std::max(pending, 2);
+    // The toolkit sees a press and its release one frame apart, and what the release changes
+    // after the parts drawn before it: after input, two more frames.
+    if (impl_->input_seen.exchange(false)) pending = std::max(pending, 3);
     if (glfwWindowShouldClose(impl_->window)) break;
     impl_->draw(frame);
     --pending;
