@@ -6,11 +6,12 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config ninja-build ca-certificates
-  libcurl4-openssl-dev nlohmann-json3-dev libzip-dev libstb-dev libssl-dev libicu-dev
+  libcurl4-openssl-dev nlohmann-json3-dev libzip-dev libstb-dev libpng-dev libturbojpeg0-dev
+  libssl-dev libicu-dev
   libimgui-dev libglfw3-dev libgl-dev libgl1-mesa-dri libx11-dev libxfixes-dev zlib1g-dev
   fonts-dejavu-core python3 python3-fonttools
   libgtest-dev libgmock-dev libcpp-httplib-dev
-  xvfb xauth xdotool openbox openssl curl clang-format strace
+  xvfb xauth xdotool openbox openssl curl clang-format strace zip libarchive-tools
   hyperfine time
 )
 

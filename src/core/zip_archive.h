@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <memory>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "core/error.h"
 #include "platform/fs.h"
@@ -36,5 +38,18 @@ Error zip_failure(zip_t* archive);
 // `buffer` is the piece read at a time. A read error fails with the reader's text.
 Result<uint64_t> copy_zip_entry(zip_file_t* entry, uint64_t declared, platform::File& out,
                                 std::span<std::byte> buffer);
+
+// One entry's name as the central directory stores it, every byte kept, and the names of its
+// Unicode path fields, which a reader may give in its place. libzip hands names over as C strings,
+// which a NUL cuts short, so a name from it can be checked against these.
+struct StoredZipName {
+  std::string name;
+  std::vector<std::string> unicode_paths;
+};
+
+// The entries' names, read from the archive's central directory in its order, which is libzip's
+// order of indexes too. Fails with "Archive invalide" when the directory cannot be found or runs
+// past the file, or with the system's text.
+Result<std::vector<StoredZipName>> read_stored_zip_names(const std::filesystem::path& path);
 
 }  // namespace avrel

@@ -79,7 +79,12 @@ Result<std::string> mod_marker_text(const SubscribedMod& mod, uint64_t size) {
 Result<std::vector<InstalledMod>> scan_installed_mods() {
   const fs::path mods = installed_mods_dir();
   std::error_code ec;
-  if (!fs::is_directory(mods, ec)) return std::vector<InstalledMod>{};
+  // Only a missing "Mods", or something other than a folder there, holds no mods; one that cannot
+  // be looked at, such as a link to itself, fails with the system's reason.
+  const fs::file_status status = fs::status(mods, ec);
+  if (status.type() == fs::file_type::not_found) return std::vector<InstalledMod>{};
+  if (ec) return fail_os(ec.value());
+  if (!fs::is_directory(status)) return std::vector<InstalledMod>{};
   fs::directory_iterator it(mods, ec);
   if (ec) return fail_os(ec.value());
 

@@ -30,8 +30,9 @@ std::filesystem::path installed_mods_dir();
 Result<std::string> mod_marker_text(const SubscribedMod& mod, uint64_t size);
 
 // Every folder of "Mods" that holds a pallet file, under its manifest's title or its marker's name
-// (else the folder name), sorted by sort_by_lower_name. No "Mods" folder gives an empty list;
-// linked folders are passed over. A folder of "Mods" that cannot be listed fails the scan.
+// (else the folder name), sorted by sort_by_lower_name. No "Mods" folder (or a file in its place)
+// gives an empty list; linked folders are passed over. A "Mods" that cannot be looked at or
+// listed, or a folder of it that cannot be listed, fails the scan with the system's text.
 Result<std::vector<InstalledMod>> scan_installed_mods();
 
 // The subscriptions, in their order, that have a Windows file and whose mod id no installed mod

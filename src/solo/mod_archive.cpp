@@ -1,5 +1,6 @@
 #include "solo/mod_archive.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <span>
@@ -28,6 +29,17 @@ std::string entry_path(std::string stored) {
   return stored;
 }
 
+// Whether the name libzip gives is one the central directory stores whole. A NUL in a stored name
+// would reach the disk cut short at it, or turned into a space by the reader's guess of the
+// encoding.
+bool stored_whole(std::string_view given, const StoredZipName& stored) {
+  if (stored.name.find('\0') != std::string::npos) return false;
+  for (const std::string& path : stored.unicode_paths)
+    if (path.find('\0') != std::string::npos) return false;
+  if (given == stored.name) return true;
+  return std::ranges::find(stored.unicode_paths, given) != stored.unicode_paths.end();
+}
+
 // Only an entry made on Unix records a mode, in the upper half of its external attributes.
 bool is_link_entry(zip_t* archive, zip_uint64_t index) {
   zip_uint8_t system = 0;
@@ -46,6 +58,9 @@ Result<fs::path> unpack_mod_archive(const fs::path& archive_path, const fs::path
   const zip_int64_t count = zip_get_num_entries(zip, 0);
   if (count < 0) return fail(zip_failure(zip));
   if (static_cast<uint64_t>(count) > kMaxArchiveEntries) return fail("Archive excessive");
+  auto stored_names = read_stored_zip_names(archive_path);
+  if (!stored_names) return fail(std::move(stored_names.error()));
+  if (stored_names->size() != static_cast<uint64_t>(count)) return fail("Archive invalide");
 
   uint64_t remaining = kMaxArchiveBytes;
   std::optional<fs::path> pallet;
@@ -53,6 +68,9 @@ Result<fs::path> unpack_mod_archive(const fs::path& archive_path, const fs::path
   for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
     ZipEntryData entry(zip_fopen_index(zip, i, 0));
     if (!entry) return fail(zip_failure(zip));
+    const char* raw = zip_get_name(zip, i, ZIP_FL_ENC_RAW);
+    if (!raw) return fail(zip_failure(zip));
+    if (!stored_whole(raw, (*stored_names)[i])) return fail("Chemin non autorisé");
     const char* stored = zip_get_name(zip, i, ZIP_FL_ENC_GUESS);
     if (!stored) return fail(zip_failure(zip));
     const std::string_view stored_name(stored);

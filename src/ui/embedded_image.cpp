@@ -1,7 +1,5 @@
 #include "ui/embedded_image.h"
 
-#include <stb_image.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <span>
@@ -12,10 +10,7 @@ Result<RgbaImage> decode_compiled_picture(std::string_view bytes) {
   // Compiled-in pictures are trusted data; the side bound only has to let the largest through.
   constexpr uint32_t kMaxSide = 16384;
   auto image = decode_image(std::as_bytes(std::span(bytes.data(), bytes.size())), kMaxSide);
-  if (!image) {
-    const char* why = stbi_failure_reason();
-    return fail(Error(why ? why : "format inconnu"));
-  }
+  if (!image) return fail(Error(std::string(decode_image_failure())));
   return std::move(*image);
 }
 

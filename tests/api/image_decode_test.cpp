@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <numeric>
+
 #include "support/pictures.h"
 
 namespace avrel {
@@ -74,6 +77,45 @@ TEST(DecodeImage, DataThatExpandsPastTheDeclaredSidesTakesNoMemory) {
   EXPECT_GE(largest_decoder_allocation(), 256u * 256 * 4);
   EXPECT_LT(largest_decoder_allocation(), 2u * 272 * 272 * 8 + 64 * 1024 + 1);
   ASSERT_TRUE(decode_image(as_bytes(test::jpeg_of(300, 200)), 1024));
+}
+
+// The JPEG with one more Huffman table, for the luminance's DC, just before its scan: the last
+// table defined is the one the scan uses.
+std::string with_dc_table(const std::string& jpeg, const std::array<uint8_t, 16>& counts) {
+  const size_t values = std::accumulate(counts.begin(), counts.end(), size_t{0});
+  const size_t length = 2 + 1 + counts.size() + values;
+  std::string segment = {'\xff', '\xc4', static_cast<char>(length >> 8), static_cast<char>(length),
+                         '\0'};
+  for (uint8_t c : counts) segment += static_cast<char>(c);
+  for (size_t i = 0; i < values; ++i) segment += static_cast<char>(i % 12);
+  const size_t scan = jpeg.find("\xff\xda");
+  EXPECT_NE(scan, std::string::npos);
+  return jpeg.substr(0, scan) + segment + jpeg.substr(scan);
+}
+
+TEST(DecodeImage, JpegWithABadHuffmanTableDecodesNothing) {
+  const std::string jpeg = test::jpeg_of(16, 16);
+  const struct {
+    const char* what;
+    std::array<uint8_t, 16> counts;
+    bool decodes;
+  } cases[] = {
+      // The standard table once more: the picture itself is sound.
+      {"standard table", {0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0}, true},
+      // One past the 256 symbols a table holds, then far past.
+      {"257 codes", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 255}, false},
+      {"272 codes", {17, 17, 17, 17, 17, 17, 17, 17, 17, 17, 17, 17, 17, 17, 17, 17}, false},
+      // Three codes of one bit, and five of two: more than the lengths can hold.
+      {"1-bit codes overflow", {3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, false},
+      {"2-bit codes overflow", {0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, false},
+  };
+  for (const auto& c : cases) {
+    const auto image = decode_image(as_bytes(with_dc_table(jpeg, c.counts)), 1024);
+    EXPECT_EQ(image.has_value(), c.decodes) << c.what;
+    if (!c.decodes) {
+      EXPECT_FALSE(decode_image_failure().empty()) << c.what;
+    }
+  }
 }
 
 }  // namespace

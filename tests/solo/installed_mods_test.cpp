@@ -2,6 +2,7 @@
 // are still to install.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "core/files.h"
@@ -31,6 +32,19 @@ class InstalledModsTest : public ::testing::Test {
 TEST_F(InstalledModsTest, NoModsFolderOrAFileInItsPlaceListsNothing) {
   EXPECT_TRUE(scan().empty());
   test::write_file(mods(), "not a folder");
+  EXPECT_TRUE(scan().empty());
+}
+
+TEST_F(InstalledModsTest, AModsFolderThatCannotBeLookedAtFailsTheScan) {
+  fs::create_directories(mods().parent_path());
+  fs::create_directory_symlink(mods(), mods());  // a link to itself
+  auto found = scan_installed_mods();
+  ASSERT_FALSE(found);
+  EXPECT_EQ(found.error().message(), Error::system(ELOOP).message());
+
+  // A link to nothing is no "Mods" at all.
+  fs::remove(mods());
+  fs::create_directory_symlink(world.root() / "Gone", mods());
   EXPECT_TRUE(scan().empty());
 }
 

@@ -2,6 +2,7 @@
 // how each mod fails without touching "Mods" or anything outside its temporary folder.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -340,6 +341,9 @@ TEST_F(SoloInstaller, HostileArchivesAreRefusedWithoutATrace) {
       {"link",
        {good_pallet, ZipEntry("Mod/link", escape).with_mode(0120777)},
        "Chemin non autorisé"},
+      {"NUL in a name",
+       {good_pallet, {std::string("Mod/a\0b.txt", 11), "x"}},
+       "Chemin non autorisé"},
       {"longer than declared",
        {good_pallet, ZipEntry("Mod/a.bin", std::string(100, 'a')).declaring(50)},
        "Archive invalide"},
@@ -377,6 +381,94 @@ TEST_F(SoloInstaller, HostileArchivesAreRefusedWithoutATrace) {
     EXPECT_EQ(after, before) << c.what;
   }
   EXPECT_FALSE(fs::exists(escape));
+}
+
+// Writes the folder's "Mod" into a ZIP archive with Python's zipfile. With `fields`, a name
+// holding "#" is stored without it and given whole in a Unicode path field, which readers take
+// in place of the stored name.
+constexpr const char* kPythonZip = R"(
+import os, struct, sys, zipfile, zlib
+out, root, fields = sys.argv[1], sys.argv[2], sys.argv[3] == "1"
+with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as archive:
+    for folder, _, files in sorted(os.walk(root)):
+        for name in sorted(files):
+            path = os.path.join(folder, name)
+            whole = os.path.relpath(path, root)
+            info = zipfile.ZipInfo.from_file(path, whole.replace("#", "") if fields else whole)
+            info.compress_type = zipfile.ZIP_DEFLATED
+            if fields and "#" in whole:
+                named = whole.encode()
+                info.extra = struct.pack("<HHBI", 0x7075, 5 + len(named), 1,
+                                         zlib.crc32(info.filename.encode())) + named
+            with open(path, "rb") as data:
+                archive.writestr(info, data.read())
+)";
+
+// Archives written by common tools, then one name given a NUL in place of its "#": the NUL must
+// reach the disk neither as a space nor as a name cut short at it.
+TEST_F(SoloInstaller, ANameHoldingANulIsRefusedWhicheverToolWroteTheArchive) {
+  const fs::path source = world.root() / "source";
+  test::write_file(source / "Mod" / "pallet.json", pallet("Avrel.Test.Nul"));
+  test::write_file(source / "Mod" / "a#b.txt", "a");
+  test::write_file(source / "Mod" / "Été.txt", "é");
+  const std::string archive = (world.root() / "made.zip").string();
+  const struct Tool {
+    const char* what;
+    std::string program;
+    std::vector<std::string> args;
+  } tools[] = {
+      {"Python's zipfile", "python3", {"-c", kPythonZip, archive, source.string(), "0"}},
+      {"Python's zipfile, Unicode path field",
+       "python3",
+       {"-c", kPythonZip, archive, source.string(), "1"}},
+      {"Info-ZIP", "sh", {"-c", "cd \"$1\" && zip -qr \"$2\" Mod", "sh", source.string(), archive}},
+      {"bsdtar", "bsdtar", {"--format", "zip", "-cf", archive, "-C", source.string(), "Mod"}},
+  };
+  uint64_t id = 0;
+  // Lists the archive on the fake under a new mod id and installs it.
+  auto install_archive = [&](const std::string& bytes) {
+    ++id;
+    modio.add_mod(id, id * 10 + 1, "Outil", bytes);
+    return install({{"Outil", id, id * 10 + 1}});
+  };
+  for (const Tool& t : tools) {
+    fs::remove(archive);
+    const test::RunResult made = test::run_program(t.program, t.args);
+    ASSERT_EQ(made.exit_code, 0) << t.what << ": " << made.output;
+    const std::string sound = test::read_file(archive);
+
+    // As the tool wrote it, the archive installs whole.
+    EXPECT_EQ(install_archive(sound).value(), "1 installation(s) · 0 échec(s)  ") << t.what;
+    const fs::path installed = mods() / "Avrel.Test.Nul";
+    EXPECT_EQ(test::read_file(installed / "a#b.txt"), "a") << t.what;
+    EXPECT_EQ(test::read_file(installed / "Été.txt"), "é") << t.what;
+    fs::remove_all(mods());
+
+    std::string spoiled = sound;
+    size_t replaced = 0;
+    for (size_t at = spoiled.find("a#b.txt"); at != std::string::npos;
+         at = spoiled.find("a#b.txt", at)) {
+      spoiled[at + 1] = '\0';
+      ++replaced;
+    }
+    EXPECT_GE(replaced, 2u) << t.what;  // the local header and the central directory
+    EXPECT_EQ(install_archive(spoiled).value(),
+              "0 installation(s) · 1 échec(s)  Outil · Chemin non autorisé")
+        << t.what;
+    EXPECT_FALSE(fs::exists(mods())) << t.what;
+    EXPECT_TRUE(no_temporary_folder()) << t.what;
+  }
+}
+
+// The installer reads "Mods" before it downloads; one that cannot be looked at stops it there.
+TEST_F(SoloInstaller, AModsFolderThatCannotBeReadStopsTheRun) {
+  fs::create_directories(mods().parent_path());
+  fs::create_directory_symlink(mods(), mods());
+  const SubscribedMod mod = offer(5, "Mod", {{"pallet.json", pallet("Avrel.Test.Mod")}});
+  auto summary = install({mod});
+  ASSERT_FALSE(summary);
+  EXPECT_EQ(summary.error().message(), Error::system(ELOOP).message());
+  EXPECT_TRUE(modio.server().requests().empty());
 }
 
 }  // namespace
