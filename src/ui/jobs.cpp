@@ -1,5 +1,7 @@
 #include "ui/jobs.h"
 
+#include <atomic>
+#include <cstdint>
 #include <thread>
 #include <utility>
 
@@ -114,6 +116,17 @@ void poll_server_status(LauncherApp& app, Toolkit& toolkit) {
   app.last_status_poll = clock().monotonic();
   spawn_detached([sender = app.ui_sender, redraw = toolkit.redraw_handle()] {
     job_poll_server_status(sender, redraw);
+  });
+}
+
+void start_decode_preview(LauncherApp& app, Toolkit& toolkit, std::string key,
+                          std::string_view jpeg) {
+  // Never destroyed: detached decodes read it however late they run.
+  static std::atomic<uint64_t> latest_request{0};
+  const uint64_t request = ++latest_request;
+  spawn_detached([sender = app.ui_sender, redraw = toolkit.redraw_handle(), key = std::move(key),
+                  jpeg, request]() mutable {
+    job_decode_preview(sender, redraw, std::move(key), jpeg, latest_request, request);
   });
 }
 

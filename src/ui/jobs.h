@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -37,6 +38,12 @@ void start_install_solo_mods(LauncherApp& app, Toolkit& toolkit);
 
 // A server-status request beside whatever runs; never busy. Restamps the 30 s timer.
 void poll_server_status(LauncherApp& app, Toolkit& toolkit);
+
+// The avatar preview's sheet of `key`, decoded beside whatever runs; never busy. Only the latest
+// request's decode does its work: one that starts after a later request skips it, so that quick
+// changes of avatar never hold a decoded sheet each.
+void start_decode_preview(LauncherApp& app, Toolkit& toolkit, std::string key,
+                          std::string_view jpeg);
 
 // The status bar's "Annuler": the running job stops at its next progress report, and a browser
 // sign-in at its next poll.

@@ -16,6 +16,7 @@
 #include "solo/modio_client.h"
 #include "solo/solo_installer.h"
 #include "solo/subscriptions.h"
+#include "ui/embedded_image.h"
 #include "ui/progress_sink.h"
 
 namespace avrel {
@@ -83,6 +84,14 @@ void job_refresh_account(const JobLink& link, std::string expected_account, json
 void job_poll_server_status(const UiSender& sender, const Redraw& redraw) {
   auto status = get_json("status.json");
   (void)sender.send(msg::ServerStatus{status ? std::move(*status) : json{{"error", true}}});
+  redraw.request();
+}
+
+void job_decode_preview(const UiSender& sender, const Redraw& redraw, std::string key,
+                        std::string_view jpeg, const std::atomic<uint64_t>& latest,
+                        uint64_t request) {
+  if (latest.load() != request) return;
+  (void)sender.send(msg::Preview{std::move(key), decode_embedded_image(jpeg)});
   redraw.request();
 }
 

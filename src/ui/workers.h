@@ -4,7 +4,10 @@
 // window is gone is ignored.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -39,6 +42,13 @@ void job_install_or_repair(const JobLink& link);
 // Installs the subscriptions that are not installed yet, reporting through the window's sink.
 void job_install_solo_mods(const JobLink& link, std::string token,
                            std::vector<SubscribedMod> subscriptions);
+
+// Decodes the compiled sheet and sends `Preview` with the key; sends no `JobDone`. When `latest`
+// has moved past `request` by the time it starts, a later decode is wanted and this one does
+// nothing.
+void job_decode_preview(const UiSender& sender, const Redraw& redraw, std::string key,
+                        std::string_view jpeg, const std::atomic<uint64_t>& latest,
+                        uint64_t request);
 
 // Sends a proposal's characters request and tells whether the backend took it.
 void job_submit_proposal(const JobLink& link, std::string expected_account, nlohmann::json body);

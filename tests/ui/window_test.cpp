@@ -117,7 +117,7 @@ TEST(WindowBackend, WakesForAnotherThreadNeverSpinsAndItsHandleOutlivesIt) {
   test::XDisplay display;
   auto backend = open_backend();
   ASSERT_TRUE(backend) << backend.error().message();
-  const view::RedrawHandle handle = (*backend)->redraw_handle();
+  const Redraw handle = (*backend)->redraw_handle();
 
   std::atomic<int> frames{0};
   std::atomic<bool> done{false};
@@ -197,6 +197,39 @@ TEST(WindowBackend, APressSeenByALateFrameLandsWhereTheButtonWentDown) {
   ASSERT_TRUE(pressed.has_value());
   EXPECT_EQ(pressed->x, 100);
   EXPECT_EQ(pressed->y, 200);
+}
+
+TEST(WindowBackend, AQuickClickIsFollowedByAFrameThatShowsWhatItsReleaseChanged) {
+  test::XDisplay display;
+  auto backend = open_backend();
+  ASSERT_TRUE(backend) << backend.error().message();
+  const Redraw handle = (*backend)->redraw_handle();
+  std::atomic<int> frames{0};
+  std::atomic<int> released_at{0};
+  std::atomic<bool> done{false};
+  std::thread closer;
+  (*backend)->run([&](float, float) {
+    const int frame = ++frames;
+    if (done) return (*backend)->close();
+    if (frame == 1) {
+      // Press and release while this frame is busy: the next frames get both at once.
+      const view::WindowFrame at = (*backend)->frame();
+      display.xdotool({"mousemove", std::to_string(at.x + 300), std::to_string(at.y + 300)});
+      display.xdotool({"click", "1"});
+    }
+    if ((*backend)->pointer().primary_released && released_at == 0) {
+      released_at = frame;
+      closer = std::thread([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        done = true;
+        handle.request();
+      });
+    }
+  });
+  if (closer.joinable()) closer.join();
+  ASSERT_GT(released_at.load(), 0);
+  // The frames after the release, before the closing request: at least the one that shows it.
+  EXPECT_GE(frames.load() - 1 - released_at.load(), 1);
 }
 
 }  // namespace

@@ -3,12 +3,7 @@
 namespace avrel::view {
 
 BackendToolkit::BackendToolkit(WindowBackend& window)
-    : window_(window),
-      textures_(window),
-      native_(window),
-      // The backend's handle is itself inert once the window is gone; this one also stops with
-      // the toolkit, before the window goes.
-      redraw_([handle = window.redraw_handle()] { handle.request(); }) {}
+    : window_(window), textures_(window), native_(window), redraw_(window.redraw_handle()) {}
 
 BackendToolkit::~BackendToolkit() {
   redraw_.shut_down();

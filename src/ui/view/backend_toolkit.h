@@ -10,7 +10,8 @@ namespace avrel::view {
 class BackendToolkit final : public Toolkit {
  public:
   explicit BackendToolkit(WindowBackend& window);
-  // Workers' redraw requests do nothing from here on.
+  // Workers' redraw requests do nothing from here on: the window's handle is shut down with the
+  // toolkit, before the window goes.
   ~BackendToolkit() override;
   BackendToolkit(const BackendToolkit&) = delete;
   BackendToolkit& operator=(const BackendToolkit&) = delete;

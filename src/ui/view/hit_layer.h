@@ -37,6 +37,8 @@ struct PointerFrame {
   bool primary_double_clicked = false;  // the second press of a double click, in this frame
   bool any_pressed = false;             // any button went down in this frame
   float drag_distance = 0;              // furthest the pointer went since the primary press
+  float delta_x = 0;                    // horizontal movement since the last frame
+  float wheel = 0;  // vertical wheel notches of this frame, positive when scrolling up
 };
 
 struct Response {

@@ -13,11 +13,12 @@
 #include <atomic>
 #include <cfloat>
 #include <cmath>
-#include <mutex>
 #include <utility>
 #include <vector>
 
-#include "ui/view/colour.h"
+#include "ui/view/cursor_images.h"
+#include "ui/view/draw_digest.h"
+#include "ui/view/gl_textures.h"
 
 namespace avrel::view {
 namespace {
@@ -46,104 +47,21 @@ void clear_transparent_vertices(ImDrawData* data) {
   }
 }
 
-// A new texture, bound: linear magnification and minification, clamped edges, no mipmaps, and
-// rows read byte-aligned.
-GLuint new_bound_texture() {
-  GLuint id = 0;
-  glGenTextures(1, &id);
-  glBindTexture(GL_TEXTURE_2D, id);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  return id;
-}
-
-// Everything the renderer would read from the draw data, hashed: two frames with the same digest
-// paint the same pixels.
-uint64_t draw_digest(const ImDrawData& data, int fb_w, int fb_h) {
-  uint64_t h = 14695981039346656037ull;
-  auto mix = [&h](const void* bytes, size_t size) {
-    const auto* p = static_cast<const unsigned char*>(bytes);
-    for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
-  };
-  mix(&fb_w, sizeof fb_w);
-  mix(&fb_h, sizeof fb_h);
-  mix(&data.DisplayPos, sizeof data.DisplayPos);
-  mix(&data.DisplaySize, sizeof data.DisplaySize);
-  for (int i = 0; i < data.CmdListsCount; ++i) {
-    const ImDrawList& list = *data.CmdLists[i];
-    mix(list.VtxBuffer.Data, size_t(list.VtxBuffer.Size) * sizeof(ImDrawVert));
-    mix(list.IdxBuffer.Data, size_t(list.IdxBuffer.Size) * sizeof(ImDrawIdx));
-    for (const ImDrawCmd& cmd : list.CmdBuffer) {
-      mix(&cmd.ClipRect, sizeof cmd.ClipRect);
-      mix(&cmd.TextureId, sizeof cmd.TextureId);
-      mix(&cmd.VtxOffset, sizeof cmd.VtxOffset);
-      mix(&cmd.IdxOffset, sizeof cmd.IdxOffset);
-      mix(&cmd.ElemCount, sizeof cmd.ElemCount);
-      mix(&cmd.UserCallback, sizeof cmd.UserCallback);
-    }
-  }
-  return h;
-}
-
-// A small cursor image: a dark shape with a light rim, hot spot in the middle.
-GLFWcursor* make_cursor(const std::function<bool(int, int)>& inside) {
-  constexpr int kSide = 32;
-  std::vector<unsigned char> px(kSide * kSide * 4, 0);
-  auto at = [&](int x, int y) {
-    return x >= 0 && y >= 0 && x < kSide && y < kSide && inside(x, y);
-  };
-  for (int y = 0; y < kSide; ++y) {
-    for (int x = 0; x < kSide; ++x) {
-      unsigned char* p = &px[(y * kSide + x) * 4];
-      if (at(x, y)) {
-        p[0] = p[1] = p[2] = 0;
-        p[3] = 255;
-      } else if (at(x - 1, y) || at(x + 1, y) || at(x, y - 1) || at(x, y + 1)) {
-        p[0] = p[1] = p[2] = p[3] = 255;
-      }
-    }
-  }
-  GLFWimage image{kSide, kSide, px.data()};
-  return glfwCreateCursor(&image, kSide / 2, kSide / 2);
-}
-
-bool diagonal_arrows(int x, int y) {
-  const bool shaft = std::abs(x - y) <= 1 && x >= 7 && x <= 24;
-  const bool head_top = x >= 4 && y >= 4 && x + y <= 17;
-  const bool head_bottom = x <= 27 && y <= 27 && x + y >= 45;
-  return shaft || head_top || head_bottom;
-}
-
-bool open_hand(int x, int y) {
-  const bool palm = x >= 9 && x <= 23 && y >= 14 && y <= 26;
-  const bool finger =
-      y >= 6 && y < 14 &&
-      (x == 10 || x == 11 || x == 14 || x == 15 || x == 18 || x == 19 || x == 22 || x == 23);
-  const bool thumb = x >= 5 && x < 9 && y >= 16 && y <= 20;
-  return palm || finger || thumb;
+// A cursor of ours, from its image; none (the desktop's default) if the desktop refuses it.
+GLFWcursor* new_cursor(const CursorImage& image) {
+  GLFWimage pixels{image.side, image.side, const_cast<unsigned char*>(image.rgba.data())};
+  return glfwCreateCursor(&pixels, image.hot_x, image.hot_y);
 }
 
 }  // namespace
 
-struct RedrawHandle::State {
-  std::mutex mutex;
-  bool alive = true;
-  std::optional<Clock::time_point> deadline;
-};
-
-void RedrawHandle::request() const {
-  if (!state_) return;
-  std::lock_guard lock(state_->mutex);
-  if (state_->alive) glfwPostEmptyEvent();
-}
-
 struct WindowBackend::Impl {
   GLFWwindow* window = nullptr;
   WindowOptions options;
-  RedrawHandle redraw;
+  // Wakes the loop from any thread; shut down before GLFW is terminated.
+  Redraw redraw{[] { glfwPostEmptyEvent(); }};
+  // The latest a next frame may come (GUI thread only).
+  std::optional<Clock::time_point> deadline;
   std::atomic<bool> input_seen{false};
   std::array<GLFWcursor*, 7> cursors{};
   CursorShape cursor = CursorShape::arrow;
@@ -169,11 +87,7 @@ struct WindowBackend::Impl {
   std::optional<ImVec2> pressed_at;
 
   ~Impl() {
-    if (redraw.state_) {
-      // From here on no redraw request reaches the toolkit.
-      std::lock_guard lock(redraw.state_->mutex);
-      redraw.state_->alive = false;
-    }
+    redraw.shut_down();  // from here on no redraw request reaches the toolkit
     if (ImGui::GetCurrentContext()) {
       if (window) {
         if (atlas_texture) glDeleteTextures(1, &atlas_texture);
@@ -236,14 +150,11 @@ struct WindowBackend::Impl {
   }
 
   void draw(const std::function<void(float, float)>& frame) {
-    {
-      std::lock_guard lock(redraw.state_->mutex);
-      redraw.state_->deadline.reset();
-    }
+    deadline.reset();
     follow_drag();
 
     if (!atlas_texture) {
-      upload_atlas();
+      atlas_texture = upload_font_atlas();
     } else {
       ImGui_ImplOpenGL3_NewFrame();
     }
@@ -301,38 +212,8 @@ struct WindowBackend::Impl {
     }
   }
 
-  // The font atlas, on the GPU as one channel read as (a, a, a, a): premultiplied white, a quarter
-  // of the RGBA texture the renderer would make. The renderer makes its own when it starts, from
-  // the atlas's RGBA pixels: it is handed one pixel, so that the whole atlas is never held in
-  // RGBA. Then the atlas's pixels leave memory.
-  void upload_atlas() {
-    ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
-    unsigned char* alpha = nullptr;
-    int width = 0, height = 0;
-    atlas.GetTexDataAsAlpha8(&alpha, &width, &height);
-    atlas_texture = new_bound_texture();
-    const GLint swizzle[] = {GL_RED, GL_RED, GL_RED, GL_RED};
-    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, alpha);
-
-    static unsigned char one_pixel[4] = {0, 0, 0, 0};
-    atlas.TexPixelsRGBA32 = reinterpret_cast<unsigned int*>(one_pixel);
-    atlas.TexWidth = atlas.TexHeight = 1;
-    ImGui_ImplOpenGL3_NewFrame();
-    atlas.TexPixelsRGBA32 = nullptr;  // ours, not the atlas's to free
-    atlas.TexWidth = width;
-    atlas.TexHeight = height;
-    atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(atlas_texture)));
-    atlas.ClearTexData();
-  }
-
   // Sleeps until input, a redraw request or the deadline.
   void wait() {
-    std::optional<Clock::time_point> deadline;
-    {
-      std::lock_guard lock(redraw.state_->mutex);
-      deadline = redraw.state_->deadline;
-    }
     if (!deadline) {
       glfwWaitEvents();
       return;
@@ -363,7 +244,6 @@ Result<std::unique_ptr<WindowBackend>> WindowBackend::open(const WindowOptions& 
   impl->options = options;
   impl->options.icon.reset();  // set on the window below; not kept
   impl->options.font_atlas = nullptr;
-  impl->redraw.state_ = std::make_shared<RedrawHandle::State>();
 
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
   glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);  // 3.3: the font atlas's swizzle
@@ -453,9 +333,8 @@ Result<std::unique_ptr<WindowBackend>> WindowBackend::open(const WindowOptions& 
       glfwCreateStandardCursor(GLFW_HRESIZE_CURSOR);
   impl->cursors[size_t(CursorShape::resize_vertical)] =
       glfwCreateStandardCursor(GLFW_VRESIZE_CURSOR);
-  // GLFW 3.3 has neither a diagonal resize cursor nor a grab hand.
-  impl->cursors[size_t(CursorShape::resize_nwse)] = make_cursor(diagonal_arrows);
-  impl->cursors[size_t(CursorShape::grab)] = make_cursor(open_hand);
+  for (CursorShape shape : {CursorShape::resize_nwse, CursorShape::grab})
+    impl->cursors[size_t(shape)] = new_cursor(*drawn_cursor(shape));
 
   glfwShowWindow(window);
   return std::unique_ptr<WindowBackend>(new WindowBackend(std::move(impl)));
@@ -473,22 +352,22 @@ void WindowBackend::run(const std::function<void(float, float)>& frame) {
     } else {
       glfwPollEvents();
     }
-    // The toolkit sees a press and its release one frame apart: after input, one more frame.
-    if (impl_->input_seen.exchange(false)) pending = std::max(pending, 2);
+    // The toolkit sees a press and its release one frame apart, and what the release changes
+    // after the parts drawn before it: after input, two more frames.
+    if (impl_->input_seen.exchange(false)) pending = std::max(pending, 3);
     if (glfwWindowShouldClose(impl_->window)) break;
     impl_->draw(frame);
     --pending;
   }
 }
 
-RedrawHandle WindowBackend::redraw_handle() const {
+Redraw WindowBackend::redraw_handle() const {
   return impl_->redraw;
 }
 
 void WindowBackend::request_redraw_within(std::chrono::milliseconds delay) {
-  std::lock_guard lock(impl_->redraw.state_->mutex);
   const auto when = Clock::now() + delay;
-  auto& deadline = impl_->redraw.state_->deadline;
+  auto& deadline = impl_->deadline;
   if (!deadline || when < *deadline) deadline = when;
 }
 
@@ -502,6 +381,8 @@ PointerFrame WindowBackend::pointer() const {
   p.primary_double_clicked = io.MouseDoubleClicked[0];
   for (bool clicked : io.MouseClicked) p.any_pressed = p.any_pressed || clicked;
   p.drag_distance = std::sqrt(io.MouseDragMaxDistanceSqr[0]);
+  p.delta_x = io.MouseDelta.x;
+  p.wheel = io.MouseWheel;
   return p;
 }
 
@@ -555,27 +436,11 @@ void WindowBackend::set_floating(bool floating) {
 }
 
 TextureHandle WindowBackend::upload_texture(const RgbaImage& image) {
-  const size_t row = size_t(image.width) * 4;
-  if (image.width == 0 || image.height == 0 || image.pixels.size() != row * image.height) return {};
-  const GLuint id = new_bound_texture();
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(image.width), GLsizei(image.height), 0, GL_RGBA,
-               GL_UNSIGNED_BYTE, nullptr);
-  // Premultiplied a strip at a time: a picture of many megabytes is never copied whole.
-  constexpr uint32_t kStripRows = 64;
-  std::vector<uint8_t> strip(row * std::min(kStripRows, image.height));
-  for (uint32_t y = 0; y < image.height; y += kStripRows) {
-    const uint32_t rows = std::min(kStripRows, image.height - y);
-    std::copy_n(image.pixels.begin() + std::ptrdiff_t(y * row), rows * row, strip.begin());
-    premultiply(std::span(strip.data(), rows * row));
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, GLint(y), GLsizei(image.width), GLsizei(rows), GL_RGBA,
-                    GL_UNSIGNED_BYTE, strip.data());
-  }
-  return {id, image.width, image.height};
+  return upload_gl_texture(image);
 }
 
 void WindowBackend::release_texture(const TextureHandle& texture) {
-  const auto id = GLuint(texture.id);
-  if (id) glDeleteTextures(1, &id);
+  release_gl_texture(texture);
 }
 
 }  // namespace avrel::view

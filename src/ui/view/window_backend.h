@@ -1,10 +1,10 @@
-// The launcher's window on the desktop, and the program's way into it (`run_window`): the one
-// file of the drawing side that knows GLFW. It opens a window without system decorations, runs a
-// frame function in an event-driven loop (a frame after input, a redraw request from any thread,
-// or a deadline; never a spin), moves and resizes the window by hand, minimises, maximises,
-// restores and closes it, and uploads textures. Drawing goes through Dear ImGui with premultiplied
-// alpha: textures and the font atlas are premultiplied and the renderer blends with ONE,
-// ONE_MINUS_SRC_ALPHA, so a colour given premultiplied is what shows.
+// The launcher's window on the desktop: the one file of the drawing side that knows GLFW. It
+// opens a window without system decorations, runs a frame function in an event-driven loop (a
+// frame after input, a redraw request from any thread, or a deadline; never a spin), moves and
+// resizes the window by hand, minimises, maximises, restores and closes it, and hands textures to
+// view/gl_textures.h. Drawing goes through Dear ImGui with premultiplied alpha: textures and the
+// font atlas are premultiplied and the renderer blends with ONE, ONE_MINUS_SRC_ALPHA, so a colour
+// given premultiplied is what shows.
 #pragma once
 
 #include <chrono>
@@ -40,18 +40,6 @@ struct WindowOptions {
   std::function<ImFontAtlas*()> font_atlas;
 };
 
-// Asks the window for a frame from any thread. Copies share one state; once the window is shut
-// down every copy does nothing, so a worker that outlives the window never reaches the toolkit.
-class RedrawHandle {
- public:
-  void request() const;
-
- private:
-  friend class WindowBackend;
-  struct State;
-  std::shared_ptr<State> state_;
-};
-
 class WindowBackend final : public WindowCommands {
  public:
   // Fails with the toolkit's own message, for example when there is no display.
@@ -64,7 +52,9 @@ class WindowBackend final : public WindowCommands {
   // window's inner size; it draws with the toolkit.
   void run(const std::function<void(float width, float height)>& frame);
 
-  RedrawHandle redraw_handle() const;
+  // Asks for a frame from any thread. Copies share one state; once the window is shut down every
+  // copy does nothing, so a worker that outlives the window never reaches the toolkit.
+  Redraw redraw_handle() const;
   // Another frame no later than `delay` from now (GUI thread).
   void request_redraw_within(std::chrono::milliseconds delay);
 
