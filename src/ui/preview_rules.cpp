@@ -1,5 +1,7 @@
 #include "ui/preview_rules.h"
 
+#include "ui/character_rules.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -11,19 +13,13 @@
 #include "core/ascii.h"
 #include "core/files.h"
 #include "core/json.h"
+#include "ui/character_rules.h"
 #include "ui/compiled_assets.h"
 #include "ui/jobs.h"
 
 namespace avrel {
 
 using nlohmann::json;
-
-const json& shown_avatar(const LauncherApp& app) {
-  static const json none;
-  const json& avatars = json_elements(app.catalog, "avatars");
-  if (avatars.empty()) return none;
-  return avatars[std::min<uint64_t>(app.avatar_index, avatars.size() - 1)];
-}
 
 std::string preview_key(const json& avatar) {
   const std::string_view barcode = json_str(avatar, "barcode");

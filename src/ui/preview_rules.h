@@ -23,10 +23,6 @@ inline constexpr float kZoomPerPoint = 0.004f;
 inline constexpr float kZoomMin = 0.7f;
 inline constexpr float kZoomMax = 2.4f;
 
-// The catalog avatar the character page shows: the one at `avatar_index`, or the last when the
-// catalog has fewer; null when it has none.
-const nlohmann::json& shown_avatar(const LauncherApp& app);
-
 // Lower-case hexadecimal SHA-256 of the avatar's "barcode" text; of the empty input when it has
 // none, which matches no sheet.
 std::string preview_key(const nlohmann::json& avatar);
