@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "panel_driver.h"
-#include "ui/compiled_assets.h"
 #include "ui/character_rules.h"
+#include "ui/compiled_assets.h"
 #include "ui/preview_rules.h"
 #include "ui/view/glyphs.h"
 #include "ui/view/palette.h"
