@@ -102,6 +102,18 @@ class WatcherRole : public ::testing::Test {
     EXPECT_TRUE(wait_for_exit(traced));
     return true;
   }
+  // A whole session of the watcher under strace, its disk calls logged: nothing when strace cannot
+  // trace here, else whether the game ran and the watcher ended with 0.
+  std::optional<bool> run_traced_session(const fs::path& log) {
+    const auto strace = test::usable_strace();
+    if (!strace) return std::nullopt;
+    auto args = test::disk_call_trace_args(log);
+    args.insert(args.end(), {AVREL_TEST_LAUNCHER_EXE, "--watch"});
+    auto traced = start_piped(*strace, args, play.join_message());
+    const bool game = play.world().wait_for_fake_game(true);
+    play.world().stop_fake_game();
+    return game && wait_for_exit(traced) == std::optional<int>(0);
+  }
   // Every temporary file in the data folder, the game's folders and the staging folders.
   std::vector<fs::path> temporaries() const {
     std::vector<fs::path> all = temporaries_under(play.world().data_dir());
@@ -177,15 +189,10 @@ TEST_F(WatcherRole, FailureWritesTheChainAndExitsOne) {
 // After a power cut the record of a swap must be on disk whenever the swap is: every folder the
 // launch renamed in is flushed before "join.once" is written, and the game starts only after.
 TEST_F(WatcherRole, LaunchFlushesEverySwappedFolderBeforeTheJoinFile) {
-  const auto strace = test::usable_strace();
-  if (!strace) GTEST_SKIP() << "strace cannot trace here";
   const fs::path log = play.world().root() / "trace.log";
-  auto args = test::disk_call_trace_args(log);
-  args.insert(args.end(), {AVREL_TEST_LAUNCHER_EXE, "--watch"});
-  auto traced = start_piped(*strace, args, play.join_message());
-  ASSERT_TRUE(play.world().wait_for_fake_game(true));
-  play.world().stop_fake_game();
-  ASSERT_EQ(wait_for_exit(traced), 0);
+  const auto traced = run_traced_session(log);
+  if (!traced) GTEST_SKIP() << "strace cannot trace here";
+  ASSERT_TRUE(*traced);
 
   const auto calls = test::read_disk_calls(log);
   const fs::path join = play.world().data_dir() / kJoinFileName;
@@ -216,15 +223,10 @@ TEST_F(WatcherRole, LaunchFlushesEverySwappedFolderBeforeTheJoinFile) {
 // the restore renamed out of or into is flushed after its last rename and before "session.json"
 // goes, and the data folder after that.
 TEST_F(WatcherRole, RestoreFlushesEveryFolderPutBackBeforeTheRecordGoes) {
-  const auto strace = test::usable_strace();
-  if (!strace) GTEST_SKIP() << "strace cannot trace here";
   const fs::path log = play.world().root() / "trace.log";
-  auto args = test::disk_call_trace_args(log);
-  args.insert(args.end(), {AVREL_TEST_LAUNCHER_EXE, "--watch"});
-  auto traced = start_piped(*strace, args, play.join_message());
-  ASSERT_TRUE(play.world().wait_for_fake_game(true));
-  play.world().stop_fake_game();
-  ASSERT_EQ(wait_for_exit(traced), 0);
+  const auto traced = run_traced_session(log);
+  if (!traced) GTEST_SKIP() << "strace cannot trace here";
+  ASSERT_TRUE(*traced);
   ASSERT_EQ(play.tree(), before);
 
   const auto calls = test::read_disk_calls(log);
