@@ -64,13 +64,7 @@ int main(int argc, char** argv) {
   int first = 1;
   if (first < argc && std::string(argv[first]) != "--" && std::string(argv[first]) != "--click")
     idle_seconds = std::atoi(argv[first++]);
-  std::vector<std::pair<int, int>> clicks;
-  while (first + 1 < argc && std::string(argv[first]) == "--click") {
-    int cx = 0, cy = 0;
-    if (std::sscanf(argv[first + 1], "%d,%d", &cx, &cy) != 2) break;
-    clicks.emplace_back(cx, cy);
-    first += 2;
-  }
+  const auto clicks = avrel::test::read_click_options(argc, argv, first);
   if (first < argc && std::string(argv[first]) == "--") ++first;
   if (first >= argc) {
     std::fprintf(

@@ -1,5 +1,7 @@
 #include "support/x_display.h"
 
+#include <cstdio>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -19,6 +21,17 @@
 extern char** environ;
 
 namespace avrel::test {
+
+std::vector<std::pair<int, int>> read_click_options(int argc, char** argv, int& first) {
+  std::vector<std::pair<int, int>> clicks;
+  while (first + 1 < argc && std::string(argv[first]) == "--click") {
+    int cx = 0, cy = 0;
+    if (std::sscanf(argv[first + 1], "%d,%d", &cx, &cy) != 2) break;
+    clicks.emplace_back(cx, cy);
+    first += 2;
+  }
+  return clicks;
+}
 namespace {
 
 // A child asked to end, before it is killed; and openbox taking over the display.

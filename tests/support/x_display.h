@@ -9,11 +9,15 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/image.h"
 
 namespace avrel::test {
+
+// The window points of "--click X,Y" options from argv[first] on; `first` ends past the last.
+std::vector<std::pair<int, int>> read_click_options(int argc, char** argv, int& first);
 
 class XDisplay {
  public:
