@@ -1,6 +1,6 @@
 // The avatar preview in the launcher's own window: the compiled sheet's frames read back from the
-// screen by the colour of their patch, turned by an xdotool drag and the turn buttons and zoomed
-// by the wheel.
+// screen by the colour of their patch, following a pick in the new identity form, turned by an
+// xdotool drag and the turn buttons and zoomed by the wheel.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,6 +11,7 @@
 #include "support/account_world.h"
 #include "ui/view/main_panel.h"
 #include "ui/view/pages/avatar_preview.h"
+#include "ui/view/pages/identity_form.h"
 
 namespace avrel {
 namespace {
@@ -36,6 +37,38 @@ class PreviewWindow : public test::LauncherProcess {
     open(false);
     const view::Rect tab = view::tab_rect(1, float(at.width));
     click(int((tab.left + tab.right) / 2), int((tab.top + tab.bottom) / 2));
+  }
+
+  // Signed in with no character: the character page shows the new identity form, whose picker
+  // lists the sample catalog, PolyBlank first and picked.
+  void open_on_identity_form() {
+    world.data_dir();
+    test::sign_in_at(backend);
+    open(false);
+    const view::Rect tab = view::tab_rect(1, float(at.width));
+    click(int((tab.left + tab.right) / 2), int((tab.top + tab.bottom) / 2));
+  }
+  // A click on row i of the picker, in its list view.
+  void pick(int row) {
+    const view::Rect picker = view::avatar_picker_rect(float(at.width), float(at.height));
+    const float pitch = view::kAvatarCellHeight + view::kAvatarCellGapY;
+    click(int(picker.left) + 30,
+          int(picker.top + pitch * float(row) + view::kAvatarCellHeight / 2));
+  }
+
+  // Some pixel of the placeholder's text, #AEC2D3, in its line at the area's centre.
+  bool placeholder_in_line() {
+    const view::Point c = view::preview_centre(float(at.width), float(at.height));
+    const RgbaImage line = display.capture(x(int(c.x) - 70), y(int(c.y) - 8), 140, 16);
+    for (size_t i = 0; i + 3 < line.pixels.size(); i += 4) {
+      const uint32_t rgb =
+          uint32_t(line.pixels[i]) << 16 | uint32_t(line.pixels[i + 1]) << 8 | line.pixels[i + 2];
+      if (test::close_to(rgb, 0xAEC2D3, 24)) return true;
+    }
+    return false;
+  }
+  bool placeholder_shows() {
+    return test::eventually([&] { return placeholder_in_line(); });
   }
 
   // The centre of the frame's patch on the screen at that zoom.
@@ -97,21 +130,28 @@ TEST_F(PreviewWindow, DragTurnsTheButtonsStepAndTheWheelZooms) {
   EXPECT_FALSE(test::close_to(pixel(corner.first, corner.second), patch_rgb(9), 12));
 }
 
+TEST_F(PreviewWindow, APickInTheIdentityFormShowsThePlaceholderThenThePicture) {
+  open_on_identity_form();
+  const auto centre = patch_centre(1);
+  ASSERT_TRUE(shows_patch(centre, 0)) << hex_text(pixel(centre.first, centre.second));
+  EXPECT_FALSE(placeholder_in_line());
+  const view::Rect right = view::turn_button_rect(1, float(at.width), float(at.height));
+  click(int((right.left + right.right) / 2), int((right.top + right.bottom) / 2));
+  ASSERT_TRUE(shows_patch(centre, 1)) << hex_text(pixel(centre.first, centre.second));
+
+  // Marchande has no sheet: the placeholder in the picture's place.
+  pick(1);
+  EXPECT_TRUE(placeholder_shows());
+  EXPECT_FALSE(test::close_to(pixel(centre.first, centre.second), patch_rgb(1), 12));
+  // PolyBlank again: its picture, turned back to the first frame.
+  pick(0);
+  EXPECT_TRUE(shows_patch(centre, 0)) << hex_text(pixel(centre.first, centre.second));
+  EXPECT_FALSE(placeholder_in_line());
+}
+
 TEST_F(PreviewWindow, AnAvatarWithoutASheetShowsThePlaceholderAndTheZoneItsHand) {
   open_on_character_page("Avrel.Sample.Avatar.Docker");
-  // The text, in #AEC2D3, somewhere in its line at the area's centre, once the account is in.
-  const view::Point c = view::preview_centre(float(at.width), float(at.height));
-  bool placeholder = false;
-  test::eventually([&] {
-    const RgbaImage line = display.capture(x(int(c.x) - 70), y(int(c.y) - 8), 140, 16);
-    for (size_t i = 0; i + 3 < line.pixels.size() && !placeholder; i += 4) {
-      const uint32_t rgb =
-          uint32_t(line.pixels[i]) << 16 | uint32_t(line.pixels[i + 1]) << 8 | line.pixels[i + 2];
-      placeholder = test::close_to(rgb, 0xAEC2D3, 24);
-    }
-    return placeholder;
-  });
-  EXPECT_TRUE(placeholder);
+  EXPECT_TRUE(placeholder_shows());
   const auto centre = patch_centre(1);
   EXPECT_FALSE(test::close_to(pixel(centre.first, centre.second), patch_rgb(0), 12));
 

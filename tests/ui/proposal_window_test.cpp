@@ -1,7 +1,7 @@
 // The proposal dialog in the launcher's own window under Xvfb, against the fake backend: signed in
-// through the fake's Discord page, the window probe opens the dialog once the account has loaded
-// (as the character page's button does), and xdotool types and clicks in it. Coordinates are
-// window points of the 1140 × 760 window, where the dialog's content starts at (345, 212).
+// through the fake's Discord page, the dialog opens from the character page's button, and xdotool
+// types and clicks in it. Coordinates are window points of the 1140 × 760 window, where the
+// dialog's content starts at (345, 212).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +9,8 @@
 #include "config/hosts.h"
 #include "launcher_process.h"
 #include "ui/proposal_rules.h"
+#include "ui/view/main_panel.h"
+#include "ui/view/pages/character_page.h"
 
 namespace avrel {
 namespace {
@@ -16,6 +18,8 @@ using nlohmann::json;
 using test::hex_text;
 
 constexpr uint32_t kAction = 0xFF6930;
+constexpr uint32_t kIdle = 0x40E6C7;
+constexpr uint32_t kProposalFill = 0x193948;
 constexpr uint32_t kChosenCard = 0x113F46;
 constexpr uint32_t kPanel = 0x07121F;
 constexpr uint32_t kTrack = 0x1C3042;
@@ -32,12 +36,15 @@ class ProposalWindow : public test::LauncherProcess {
  protected:
   void open_dialog() {
     backend.set_auto_approve(true);
-    world.data_dir();  // made by the program's entry, which the probe does not run
-    pid = display.start(AVREL_WINDOW_PROBE_EXE, {"--proposal"});
-    id = display.wait_for_window(view::kWindowTitle);
-    ASSERT_NE(id, 0u);
-    at = display.geometry(id);
+    open(false);
     ASSERT_EQ(at.width, 1140);
+    ASSERT_EQ(hex_text(wait(24, at.height - 22, kIdle)), hex_text(kIdle));  // the account is in
+    const view::Rect tab = view::tab_rect(1, float(at.width));
+    click(int(tab.centre().x), int(tab.centre().y));
+    const view::Rect button = view::proposal_button_rect(float(at.width), float(at.height));
+    ASSERT_EQ(hex_text(wait(int(button.left) + 6, int(button.centre().y), kProposalFill)),
+              hex_text(kProposalFill));
+    click(int(button.centre().x), int(button.centre().y));
     // The send button's fill, away from its label.
     ASSERT_EQ(hex_text(wait(500, 515, kAction)), hex_text(kAction));
   }
