@@ -144,8 +144,12 @@ TEST_F(CharacterWindow, AtTheSmallestWindowTheListIs253HighAndNamesAreCutTo16) {
   const auto name_strip = [&](int row) {
     return display.capture(x(39 + 50), y(row_top(row) + 10), 130, 24).pixels;
   };
-  const auto second = name_strip(1);
-  EXPECT_TRUE(second == name_strip(2)) << "the second name is not cut as the third shows";
+  // Read again until two reads agree: a frame may still be on its way after the resize.
+  std::vector<uint8_t> second;
+  EXPECT_TRUE(test::eventually([&] {
+    second = name_strip(1);
+    return second == name_strip(2) && second == name_strip(1);
+  })) << "the second name is not cut as the third shows";
   EXPECT_FALSE(second == name_strip(3)) << "the fourth name is cut like the second";
 }
 

@@ -65,8 +65,11 @@ TEST_F(IdentityWindow, TypedNamesShowCapitalisedOnTheScreen) {
   const view::Rect first = view::first_name_rect(kW), last = view::last_name_rect(kW);
   // Typed in small letters in one field and with its capitals in the other: the two fields come
   // to show the same text.
-  type_into(first, "jean-marc d’arc");
-  type_into(last, "Jean-Marc D’Arc");
+  // Letters of the US keymap only: xdotool types any other through a scratch keycode that it
+  // unbinds right after, and a window that reads the key late, under load, sees no letter.
+  // The typographic apostrophe and the accents are covered by the panel-driver tests.
+  type_into(first, "jean-marc d'arc");
+  type_into(last, "Jean-Marc D'Arc");
   leave_fields();
   std::vector<bool> typed, capitals;
   const bool same = test::eventually([&] {
@@ -80,8 +83,8 @@ TEST_F(IdentityWindow, TypedNamesShowCapitalisedOnTheScreen) {
 
 TEST_F(IdentityWindow, CreateSendsTheTrimmedNamesAndThePickedAvatar) {
   open_on_the_form();
-  type_into(view::first_name_rect(kW), " éa ");
-  type_into(view::last_name_rect(kW), "d’arc");
+  type_into(view::first_name_rect(kW), " ea ");
+  type_into(view::last_name_rect(kW), "d'arc");
   // The second avatar of the fake's catalog, in the list view's second row.
   const view::Rect picker = view::avatar_picker_rect(kW, kH);
   click(int(picker.left) + 30, int(picker.top + view::kAvatarCellHeight + view::kAvatarCellGapY +
@@ -99,9 +102,9 @@ TEST_F(IdentityWindow, CreateSendsTheTrimmedNamesAndThePickedAvatar) {
   body.erase("Proof");
   EXPECT_EQ(body, (json{{"Action", "create"},
                         {"Avatar", "Avrel.Sample.Avatar.Marchande"},
-                        {"First", "Éa"},
+                        {"First", "Ea"},
                         {"Id", ""},
-                        {"Last", "D’Arc"}}));
+                        {"Last", "D'Arc"}}));
 
   // The answer selects the new character, and the window remembers it.
   const auto remembered =
