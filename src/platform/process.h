@@ -74,8 +74,8 @@ Status shell_open_folder(const std::string& folder);
 // The path of this program's own executable.
 Result<std::filesystem::path> current_executable();
 
-// Prepares the process: broken pipes become errors instead of signals, and no variable makes the
-// TLS library write its secrets to a file.
+// Prepares the process: broken pipes become errors instead of signals, no variable makes the
+// TLS library write its secrets to a file, and large freed blocks go back to the system.
 void init_process();
 
 // Ends the process at once, running no destructor of globals that detached threads may still use.

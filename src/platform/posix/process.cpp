@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -205,6 +206,10 @@ void init_process() {
   // The HTTP client clears it too, before its first use; here, while no other thread can be
   // reading the environment.
   ::unsetenv("SSLKEYLOGFILE");
+  // Blocks of 1 MiB and more get pages of their own, given back when freed. The allocator would
+  // otherwise raise that bar past the 12 MB of a decoded preview once one is freed, and keep each
+  // later picture in the pool of the short-lived thread that decoded it.
+  ::mallopt(M_MMAP_THRESHOLD, 1 << 20);
 }
 
 void exit_now(int code) {
