@@ -11,6 +11,7 @@
 
 #include "config/hosts.h"
 #include "panel_driver.h"
+#include "sent_proposal.h"
 #include "ui/proposal_rules.h"
 #include "ui/view/glyphs.h"
 #include "ui/view/palette.h"
@@ -228,17 +229,7 @@ TEST_F(ProposalDialog, AGoodLinkIsSentHeldWhileOnItsWayAndClosesWhenTaken) {
 
   const auto requests = backend.api().requests_to("/characters/api");
   ASSERT_EQ(requests.size(), 1u);
-  json body = requests[0].json();
-  EXPECT_TRUE(body.contains("Proof"));
-  body.erase("Proof");
-  EXPECT_EQ(body, (json{{"Action", "propose"},
-                        {"Avatar", ""},
-                        {"First", ""},
-                        {"Id", ""},
-                        {"Last", ""},
-                        {"Link", modio_mod_prefix() + "lanterne"},
-                        {"Steam", test::kFakeSteamId},
-                        {"Visibility", "public"}}));
+  test::expect_proposal_body(requests[0].json(), "lanterne", "public");
 }
 
 TEST_F(ProposalDialog, ARefusalReturnsToEditingWithItsTextAsTheErrorLine) {

@@ -8,6 +8,7 @@
 
 #include "config/hosts.h"
 #include "launcher_process.h"
+#include "sent_proposal.h"
 #include "ui/proposal_rules.h"
 #include "ui/view/main_panel.h"
 #include "ui/view/pages/character_page.h"
@@ -104,17 +105,7 @@ TEST_F(ProposalWindow, AGoodLinkReachesTheBackendAndClosesOnSubmitted) {
   EXPECT_EQ(hex_text(wait(600, 760 - 44, kTrack)), hex_text(kTrack));  // closed
   const auto sent = proposals();
   ASSERT_EQ(sent.size(), 1u);
-  json body = sent[0].json();
-  EXPECT_TRUE(body.contains("Proof"));
-  body.erase("Proof");
-  EXPECT_EQ(body, (json{{"Action", "propose"},
-                        {"Avatar", ""},
-                        {"First", ""},
-                        {"Id", ""},
-                        {"Last", ""},
-                        {"Link", modio_mod_prefix() + "lanterne"},
-                        {"Steam", test::kFakeSteamId},
-                        {"Visibility", "public"}}));
+  test::expect_proposal_body(sent[0].json(), "lanterne", "public");
 }
 
 TEST_F(ProposalWindow, ARefusalKeepsItOpenWithTheErrorLine) {
