@@ -39,6 +39,17 @@ bool is_valid_utf8(std::string_view s) {
   return true;
 }
 
+size_t next_char_end(std::string_view s, size_t i) {
+  const size_t at = i;
+  return next_code_point(s, i) < 0 ? at + 1 : i;
+}
+
+size_t count_chars(std::string_view s) {
+  size_t count = 0;
+  for (size_t i = 0; i < s.size(); i = next_char_end(s, i)) ++count;
+  return count;
+}
+
 void append_utf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += char(c);

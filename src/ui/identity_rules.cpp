@@ -11,22 +11,9 @@
 #include "ui/jobs.h"
 
 namespace avrel {
-namespace {
-
-// Unicode scalar values; an ill-formed byte counts as one, as the view's cut counts it.
-size_t char_count(std::string_view text) {
-  size_t count = 0;
-  for (size_t i = 0; i < text.size(); ++count) {
-    const size_t at = i;
-    if (next_code_point(text, i) < 0) i = at + 1;
-  }
-  return count;
-}
-
-}  // namespace
 
 bool is_rp_name(std::string_view name) {
-  return char_count(trim_white_space(name)) >= 2;
+  return count_chars(trim_white_space(name)) >= 2;
 }
 
 nlohmann::json create_request_body(std::string_view first, std::string_view last,

@@ -44,4 +44,17 @@ TEST(Utf8, AppendedCodePointsDecodeBackAtEachLength) {
   }
 }
 
+TEST(Utf8, CharactersAreCodePointsAndAnIllFormedByteCountsAsOne) {
+  EXPECT_EQ(count_chars(""), 0u);
+  EXPECT_EQ(count_chars("Éa"), 2u);         // three bytes
+  EXPECT_EQ(count_chars("d’Arc"), 5u);      // ’ is three bytes
+  EXPECT_EQ(count_chars("a\xff\xfe"), 3u);  // two stray bytes
+  EXPECT_EQ(count_chars("\xe2\x80"), 2u);   // a cut sequence: each byte alone
+  EXPECT_EQ(next_char_end("’a", 0), 3u);
+  EXPECT_EQ(next_char_end("\xff"
+                          "a",
+                          0),
+            1u);
+}
+
 }  // namespace avrel

@@ -1,6 +1,7 @@
 #include "ui/view/panel.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <string>
 
@@ -47,6 +48,53 @@ Region begin_floating_area(const Region& page, std::string_view id, Point top_le
 
 void end_floating_area() {
   ImGui::End();
+}
+
+namespace {
+
+std::string modal_name(std::string_view id) {
+  return "##" + std::string(id);
+}
+
+}  // namespace
+
+std::optional<Region> begin_modal_area(const Region& page, std::string_view id,
+                                       const ModalLook& look) {
+  const std::string name = modal_name(id);
+  const ImGuiID popup = ImGui::GetID(name.c_str());
+  if (!ImGui::IsPopupOpen(popup, ImGuiPopupFlags_None)) ImGui::OpenPopup(popup);
+  ImGui::SetNextWindowPos({look.frame.left, look.frame.top});
+  ImGui::SetNextWindowSize({look.frame.width(), look.frame.height()});
+  // A modal takes the window's rounding and border, not the popup's.
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {look.margin, look.margin});
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, look.rounding);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 1.0f);
+  ImGui::PushStyleColor(ImGuiCol_PopupBg, look.fill);
+  ImGui::PushStyleColor(ImGuiCol_Border, look.border);
+  ImGui::PushStyleColor(ImGuiCol_BorderShadow, kTransparent);
+  const bool shown = ImGui::BeginPopupModal(
+      name.c_str(), nullptr,
+      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+          ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoScrollWithMouse);
+  ImGui::PopStyleColor(3);
+  ImGui::PopStyleVar(3);
+  if (!shown) return std::nullopt;
+  ImGui::GetCurrentContext()->DimBgRatio = 1.0f;
+  return Region{
+      {ImGui::GetWindowDrawList(), page.painter.fonts}, widget_id(0, id), page.hits, page.cursor};
+}
+
+void end_modal_area(bool stay_open) {
+  if (!stay_open) ImGui::CloseCurrentPopup();
+  ImGui::EndPopup();
+}
+
+void close_modal_area(std::string_view id) {
+  const ImGuiID popup = ImGui::GetID(modal_name(id).c_str());
+  const ImGuiContext& g = *ImGui::GetCurrentContext();
+  for (int level = 0; level < g.OpenPopupStack.Size; ++level) {
+    if (g.OpenPopupStack[level].PopupId == popup) return ImGui::ClosePopupToLevel(level, true);
+  }
 }
 
 }  // namespace avrel::view

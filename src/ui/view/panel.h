@@ -2,6 +2,7 @@
 // filled with the panel colour; the pages paint on it at positions of their own.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "ui/view/widgets.h"
@@ -20,5 +21,25 @@ void end_central_panel();
 Region begin_floating_area(const Region& page, std::string_view id, Point top_left, float min_width,
                            float min_height);
 void end_floating_area();
+
+// How a modal area looks: its frame on the screen, the inner margin of its content, its corner
+// radius, its fill and its one-point border.
+struct ModalLook {
+  Rect frame;
+  float margin = 0;
+  float rounding = 0;
+  Colour fill = 0;
+  Colour border = 0;
+};
+// The toolkit's modal area over its dimmed backdrop, opened when it is not yet: the region of its
+// content, or nothing when the toolkit shows nothing this frame. When a region is given, close it
+// with `end_modal_area`, saying whether it stays open. The backdrop is at its full darkness from
+// the first frame: the toolkit fades it in over frames that a still window never draws.
+std::optional<Region> begin_modal_area(const Region& page, std::string_view id,
+                                       const ModalLook& look);
+void end_modal_area(bool stay_open);
+// Closes the modal area of that id if the toolkit still has it open: a modal left open unseen
+// would still take the toolkit's pointer.
+void close_modal_area(std::string_view id);
 
 }  // namespace avrel::view

@@ -137,21 +137,13 @@ namespace {
 // The byte offset after `chars` characters of the text (an ill-formed byte counts as one).
 size_t offset_of_chars(std::string_view text, size_t chars) {
   size_t i = 0;
-  for (size_t n = 0; n < chars && i < text.size(); ++n) {
-    size_t next = i;
-    if (next_code_point(text, next) < 0) next = i + 1;
-    i = next;
-  }
+  for (size_t n = 0; n < chars && i < text.size(); ++n) i = next_char_end(text, i);
   return i;
 }
 
 size_t chars_before(std::string_view text, size_t offset) {
   size_t chars = 0;
-  for (size_t i = 0; i < offset && i < text.size(); ++chars) {
-    size_t next = i;
-    if (next_code_point(text, next) < 0) next = i + 1;
-    i = next;
-  }
+  for (size_t i = 0; i < offset && i < text.size(); ++chars) i = next_char_end(text, i);
   return chars;
 }
 
@@ -283,6 +275,15 @@ ClipScope::~ClipScope() {
   region_.painter.list->PopClipRect();
 }
 
+DisabledScope::DisabledScope(bool disabled) {
+  ImGui::BeginDisabled(disabled);
+  alpha_ = ImGui::GetStyle().Alpha;
+}
+
+DisabledScope::~DisabledScope() {
+  ImGui::EndDisabled();
+}
+
 ScrollArea::ScrollArea(Region& parent, std::string_view id, const Rect& rect) : region_(parent) {
   region_.id = widget_id(parent.id, id);
   ImGui::SetCursorScreenPos({rect.left, rect.top});
@@ -355,9 +356,7 @@ std::string truncate_chars(std::string_view text, size_t count) {
   size_t chars = 0, cut = 0;
   for (size_t i = 0; i < text.size();) {
     if (chars == count - 1) cut = i;
-    size_t next = i;
-    if (next_code_point(text, next) < 0) next = i + 1;
-    i = next;
+    i = next_char_end(text, i);
     if (++chars > count) return std::string(text.substr(0, cut)) + "…";
   }
   return std::string(text);

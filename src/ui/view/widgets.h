@@ -123,6 +123,21 @@ class ClipScope {
   Region& region_;
 };
 
+// While it lives and `disabled` holds, the toolkit's own items (text fields) take no typing and
+// no clicks and are drawn faded; `alpha` is the style's alpha then, for what is painted by hand.
+// Rectangles of the hit layer know nothing of it.
+class DisabledScope {
+ public:
+  explicit DisabledScope(bool disabled);
+  ~DisabledScope();
+  DisabledScope(const DisabledScope&) = delete;
+  DisabledScope& operator=(const DisabledScope&) = delete;
+  float alpha() const { return alpha_; }
+
+ private:
+  float alpha_ = 1;
+};
+
 // The toolkit's vertical scroll area in a rectangle (a child region in its default settings,
 // shrinking to its content): items are laid out from its top, and the wheel over it scrolls it.
 // What it scrolls out of view is clipped for the eye and for the pointer.

@@ -1,15 +1,14 @@
 #include "ui/view/dialogs/proposal_dialog.h"
 
-#include <imgui.h>
-#include <imgui_internal.h>
-
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "ui/proposal_rules.h"
 #include "ui/view/colour.h"
 #include "ui/view/glyphs.h"
 #include "ui/view/palette.h"
+#include "ui/view/panel.h"
 #include "ui/view/widgets.h"
 
 namespace avrel::view {
@@ -17,7 +16,7 @@ namespace {
 
 constexpr Colour kChosenCard = hex(0x113F46);
 
-constexpr const char* kPopupName = "##proposal";
+constexpr const char* kModalId = "proposal";
 constexpr size_t kErrorChars = 65;
 
 struct Scope {
@@ -30,10 +29,6 @@ constexpr Scope kScopes[] = {
     {glyph::kPublic, "Public", "Tous les joueurs"},
 };
 
-ImVec2 im(Point p) {
-  return {p.x, p.y};
-}
-
 // The toolkit's disabled look for what is painted by hand: every channel of a premultiplied
 // colour scaled by the style's alpha, which BeginDisabled lowers.
 Colour faded(Colour colour, float alpha) {
@@ -42,15 +37,6 @@ Colour faded(Colour colour, float alpha) {
   for (int i = 0; i < 4; ++i)
     out |= Colour(uint8_t(std::lround(float(channel(colour, i)) * alpha))) << (8 * i);
   return out;
-}
-
-// Closes the modal when the window's state has closed the dialog without it (a job's end, an
-// account's arrival): a modal left open unseen would still take the toolkit's pointer.
-void close_popup(ImGuiID id) {
-  const ImGuiContext& g = *ImGui::GetCurrentContext();
-  for (int level = 0; level < g.OpenPopupStack.Size; ++level) {
-    if (g.OpenPopupStack[level].PopupId == id) return ImGui::ClosePopupToLevel(level, true);
-  }
 }
 
 void scope_card(LauncherApp& app, Region& region, Point o, int k, float alpha) {
@@ -82,21 +68,22 @@ void content(LauncherApp& app, PanelFrame& ui, Region& region, Point o) {
 
   // While the proposal is on its way, nothing below takes typing or clicks.
   const bool pending = app.proposal_pending;
-  ImGui::BeginDisabled(pending);
-  const float alpha = ImGui::GetStyle().Alpha;
-  text_field(region, proposal_link_rect(o), app.proposal_link, modio_mod_prefix() + "…", false);
-  paint_text(p, {o.x, o.y + 162}, kLeftCentre, "QUI POURRA LE CHOISIR ?", 13, faded(kAccent, alpha),
-             true);
-  for (int k = 0; k < 2; ++k) scope_card(app, region, o, k, alpha);
-  paint_text(p, {o.x, o.y + 272}, kLeftCentre, truncate_chars(app.proposal_error, kErrorChars), 13,
-             faded(kWarning, alpha), false);
-  if (pill_button(region, proposal_cancel_rect(o), "Annuler", faded(kPanel, alpha),
-                  faded(kText, alpha)))
-    close_proposal(app);
-  if (pill_button(region, proposal_send_rect(o), send_button_label(app), faded(kAction, alpha),
-                  faded(kPanel, alpha)))
-    send_proposal(app, ui.toolkit);
-  ImGui::EndDisabled();
+  {
+    const DisabledScope disabled(pending);
+    const float alpha = disabled.alpha();
+    text_field(region, proposal_link_rect(o), app.proposal_link, modio_mod_prefix() + "…", false);
+    paint_text(p, {o.x, o.y + 162}, kLeftCentre, "QUI POURRA LE CHOISIR ?", 13,
+               faded(kAccent, alpha), true);
+    for (int k = 0; k < 2; ++k) scope_card(app, region, o, k, alpha);
+    paint_text(p, {o.x, o.y + 272}, kLeftCentre, truncate_chars(app.proposal_error, kErrorChars),
+               13, faded(kWarning, alpha), false);
+    if (pill_button(region, proposal_cancel_rect(o), "Annuler", faded(kPanel, alpha),
+                    faded(kText, alpha)))
+      close_proposal(app);
+    if (pill_button(region, proposal_send_rect(o), send_button_label(app), faded(kAction, alpha),
+                    faded(kPanel, alpha)))
+      send_proposal(app, ui.toolkit);
+  }
   // Our own rectangles know nothing of the toolkit's disabled state: one on top takes the pointer.
   if (pending)
     region.hits->block(widget_id(region.id, "pending"),
@@ -136,47 +123,23 @@ Rect proposal_send_rect(Point o) {
 }
 
 void proposal_dialog(LauncherApp& app, PanelFrame& ui, float w, float h) {
-  const ImGuiID id = ImGui::GetID(kPopupName);
-  if (!app.proposal_open) return close_popup(id);
+  // Closed by the window's state (a job's end, an account's arrival) as well as here.
+  if (!app.proposal_open) return close_modal_area(kModalId);
 
   // The backdrop takes the pointer from the whole page; a press on it, or Escape, asks to close.
-  HitLayer& hits = *ui.region.hits;
-  hits.block(widget_id(0, "proposal-backdrop"), {0, 0, w, h});
+  ui.region.hits->block(widget_id(0, "proposal-backdrop"), {0, 0, w, h});
   const Rect frame = proposal_dialog_rect(w, h);
   const PointerFrame& pointer = ui.input.pointer;
   if (ui.input.escape_pressed ||
       (pointer.primary_pressed && pointer.position && !frame.contains(*pointer.position)))
     close_proposal(app);
-  if (!app.proposal_open) return close_popup(id);
+  if (!app.proposal_open) return close_modal_area(kModalId);
 
-  if (!ImGui::IsPopupOpen(id, ImGuiPopupFlags_None)) ImGui::OpenPopup(id);
-  ImGui::SetNextWindowPos(im({frame.left, frame.top}));
-  ImGui::SetNextWindowSize({frame.width(), frame.height()});
-  // A modal takes the window's rounding and border, not the popup's.
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {kProposalMargin, kProposalMargin});
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 20.0f);
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 1.0f);
-  ImGui::PushStyleColor(ImGuiCol_PopupBg, kCard);
-  ImGui::PushStyleColor(ImGuiCol_Border, white_alpha(36));
-  ImGui::PushStyleColor(ImGuiCol_BorderShadow, kTransparent);
-  const bool shown = ImGui::BeginPopupModal(
-      kPopupName, nullptr,
-      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
-          ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoScrollWithMouse);
-  ImGui::PopStyleColor(3);
-  ImGui::PopStyleVar(3);
-  if (!shown) return;
-  // The toolkit fades its backdrop in over several frames, and a still window draws none of
-  // them: the backdrop is at its full darkness from the first frame.
-  ImGui::GetCurrentContext()->DimBgRatio = 1.0f;
-
-  Region region{{ImGui::GetWindowDrawList(), ui.region.painter.fonts},
-                widget_id(0, "proposal"),
-                &hits,
-                ui.region.cursor};
-  content(app, ui, region, proposal_content_origin(w, h));
-  if (!app.proposal_open) ImGui::CloseCurrentPopup();
-  ImGui::EndPopup();
+  std::optional<Region> region =
+      begin_modal_area(ui.region, kModalId, {frame, kProposalMargin, 20, kCard, white_alpha(36)});
+  if (!region) return;
+  content(app, ui, *region, proposal_content_origin(w, h));
+  end_modal_area(app.proposal_open);
 }
 
 }  // namespace avrel::view
